@@ -1,0 +1,9 @@
+#pragma once
+
+namespace PelorinParser {
+
+/// Copies a captured file without capture prefixes, separator lines and end markers.
+/// Throws a std::runtime_error when a file cannot be opened.
+void clean(const char* inputPath, const char* outputPath);
+
+} // namespace PelorinParser

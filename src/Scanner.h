@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The scanner's process-wide state, named as flex names it.
+extern FILE* yyin;
+extern char* yytext;
+extern int64_t yylinenum; ///< 1 + newlines consumed
+extern int64_t yycolnum;  ///< characters consumed on the current line
+
+namespace PelorinParser {
+
+/// The next token's kind (the parser's token numbers); value-carrying kinds leave their text
+/// in TokenText().
+int NextToken();
+const std::string& TokenText();
+
+/// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
+void ResetScanner();
+
+} // namespace PelorinParser

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "PelorinParserException.h"
+#include "SortExpr.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace PelorinParser {
+
+class FunDefCmd;
+class Term;
+
+enum SymtabEntryKind : int32_t {
+    STENTRY_VARIABLE = 0,
+    STENTRY_LET_VARIABLE = 1,
+    STENTRY_ARGUMENT = 2,
+    STENTRY_USER_FUNCTION = 3,
+    STENTRY_THEORY_FUNCTION = 4,
+    STENTRY_SYNTH_FUNCTION = 5,
+    STENTRY_SYNTH_INVARIANT = 6,
+    STENTRY_UNINTERPRETED_FUNCTION = 7,
+    STENTRY_SORT = 8,
+};
+
+class SymbolTableException : public PelorinParserException {
+public:
+    using PelorinParserException::PelorinParserException;
+};
+
+/// What one identifier stands for. Owns every object it points to.
+class SymbolTableEntry {
+public:
+    /// Any kind but let variables and user functions, which have their own constructors.
+    SymbolTableEntry(SymtabEntryKind kind, SortExprUPtr sort);
+    /// A user function: takes the definition; its Sort is built from the written argument sorts.
+    explicit SymbolTableEntry(std::unique_ptr<FunDefCmd> funDef);
+    /// A let variable.
+    SymbolTableEntry(SortExprUPtr sort, std::unique_ptr<Term> letBoundTerm);
+    /// The bare-name entry of an invariant.
+    explicit SymbolTableEntry(std::unique_ptr<FunSortExpr> invSort);
+    virtual ~SymbolTableEntry();
+
+    SymtabEntryKind GetKind() const { return Kind; }
+    const SortExpr* GetSort() const { return Sort.get(); }
+    const Term* GetLetBoundTerm() const { return LetBoundTerm.get(); }
+    const FunDefCmd* GetFunDef() const;
+    const FunSortExpr* GetInvSort() const;
+
+private:
+    SymtabEntryKind Kind;
+    SortExprUPtr Sort;
+    std::unique_ptr<FunDefCmd> FunDef;
+    std::unique_ptr<Term> LetBoundTerm;
+    std::unique_ptr<FunSortExpr> InvSort;
+};
+
+class SymbolTableScope {
+public:
+    SymbolTableScope();
+    virtual ~SymbolTableScope();
+
+    /// Binds key to entry unless key is bound (non-null) in this very scope.
+    void CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry);
+    const SymbolTableEntry* Lookup(const std::string& key) const;
+    std::unique_ptr<SymbolTableScope> Clone() const;
+
+    /// A null entry counts as unbound.
+    std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
+};
+
+/// A stack of scopes over the global scope, which always stays.
+class SymbolTable {
+public:
+    SymbolTable();
+    ~SymbolTable();
+
+    void Push();
+    /// Puts a scope owned by an AST node on top; use BorrowedScope, which takes it back.
+    void Push(SymbolTableScope* borrowed);
+    std::unique_ptr<SymbolTableScope> Pop();
+
+    const SymbolTableEntry* Lookup(const std::string& name) const;
+    const SymbolTableEntry* LookupSort(const std::string& name) const;
+    const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
+    /// Follows named sorts to their definition; the result is never a copy.
+    const SortExpr* ResolveSort(const SortExpr* sort) const;
+    /// Name + "_@_" + mangled resolved argument sorts (two at most for the fixable operators).
+    std::string MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
+
+    void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                       const SortExpr* retSort);
+    void BindLetVariable(const std::string& name, const Term* term);
+    void BindVariable(const std::string& name, const SortExpr* sort);
+    void BindFormal(const std::string& name, const SortExpr* sort);
+    /// The table takes the definition (a copy made by the caller).
+    void BindUserFun(std::unique_ptr<FunDefCmd> funDef);
+    void BindUninterpretedFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                              const SortExpr* retSort);
+    void BindSynthFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                      const SortExpr* retSort);
+    void BindSynthInv(const std::string& name, const std::vector<const SortExpr*>& argSorts);
+    void BindSort(const std::string& name, const SortExpr* sort);
+
+    /// A new table: a fresh empty bottom scope, then a copy of every scope of this one.
+    std::unique_ptr<SymbolTable> Clone() const;
+
+    std::vector<std::unique_ptr<SymbolTableScope>> Scopes; ///< bottom (global) first
+};
+
+/// Pushes a node-owned scope for the guard's lifetime and takes it back on every path,
+/// also when an exception left further scopes above it.
+class BorrowedScope {
+public:
+    BorrowedScope(SymbolTable* table, SymbolTableScope* scope);
+    ~BorrowedScope();
+    BorrowedScope(const BorrowedScope&) = delete;
+    BorrowedScope& operator=(const BorrowedScope&) = delete;
+
+private:
+    SymbolTable* Table;
+    SymbolTableScope* Scope;
+};
+
+} // namespace PelorinParser
