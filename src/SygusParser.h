@@ -6,4 +6,8 @@ namespace PelorinParser {
 /// Reports its own errors on standard output.
 void SygusParser(const char* inputPath, const char* outputPath, bool compile);
 
+/// The same work, but the first error leaves as an exception instead of being printed; the sort
+/// registry is reset on every path. Post-processing uses it to stop on a benchmark that fails.
+void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile);
+
 } // namespace PelorinParser
