@@ -1,0 +1,200 @@
+#include "GTerm.h"
+#include "PelorinParserException.h"
+#include "PrintVisitor.h"
+#include "PushedScope.h"
+#include "SymbolTable.h"
+#include "Term.h"
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace PelorinParser {
+
+namespace {
+
+bool IsFunctionKind(SymtabEntryKind kind) {
+    return kind == STENTRY_USER_FUNCTION || kind == STENTRY_THEORY_FUNCTION || kind == STENTRY_SYNTH_FUNCTION ||
+           kind == STENTRY_UNINTERPRETED_FUNCTION;
+}
+
+const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) {
+    const SymbolTableEntry* entry = table->Lookup(symbol);
+    if (entry == nullptr) {
+        throw PelorinParserException("Could not resolve identifier \"" + symbol + "\"");
+    }
+    const SortExpr* sort = entry->GetSort();
+    // A nullary function named without parentheses stands for its value.
+    if (IsFunctionKind(entry->GetKind()) && sort != nullptr && sort->Kind == SORTKIND_FUN) {
+        return static_cast<const FunSortExpr*>(sort)->RetSort.get();
+    }
+    return sort;
+}
+
+/// The messages that differ between applications in terms and in grammars.
+struct ApplicationTexts {
+    const char* Invariant;
+    const char* NotAFunction;
+};
+
+const ApplicationTexts kTermTexts = {
+    "\" is an invariant and cannot be explicitly ref to.",
+    "\" does not refer to an function, but used as one",
+};
+
+const ApplicationTexts kGTermTexts = {
+    "\" is an invariant which cannot be explicitly referred to.",
+    "\" does not refer to a function, but is used as one",
+};
+
+/// The result sort of an application whose function key found entry (not null).
+const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& funName, const SymbolTableEntry* entry,
+                                const ApplicationTexts& texts) {
+    const SortExpr* sort = entry->GetSort();
+    if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
+        throw PelorinParserException("Identifier \"" + funName + texts.NotAFunction);
+    }
+    const SymbolTableEntry* bare = table->Lookup(funName);
+    if (bare != nullptr && bare->GetKind() == STENTRY_SYNTH_INVARIANT) {
+        throw PelorinParserException("Identifier \"" + funName + texts.Invariant);
+    }
+    return static_cast<const FunSortExpr*>(sort)->RetSort.get();
+}
+
+std::string UnresolvedApplicationMessage(const FunTerm& term) {
+    std::ostringstream text;
+    text << "Could not determine type of term: ";
+    {
+        PrintVisitor printer(text, nullptr, false, false);
+        term.Accept(&printer);
+    }
+    text << "\n"
+         << "This could be due to an undeclared function or mismatched arguments to function" << "\n"
+         << term.Location.ToString();
+    return text.str();
+}
+
+/// Validates an enumeration literal T::V: T must name an enumeration sort that has V.
+const EnumSortExpr* CheckEnumLiteral(const SymbolTable* table, const Literal& literal) {
+    std::vector<std::string> parts;
+    boost::split(parts, literal.LiteralString, boost::is_any_of(":"), boost::token_compress_on);
+    if (parts.size() != 2) {
+        throw PelorinParserException("Internal: Expected a well-formed enum literal");
+    }
+    const std::string& sortName = parts[0];
+    const std::string& constructor = parts[1];
+    const SymbolTableEntry* entry = table->LookupSort(sortName);
+    const SortExpr* sort = entry == nullptr || entry->GetSort() == nullptr ? nullptr
+                                                                            : table->ResolveSort(entry->GetSort());
+    if (sort == nullptr || sort->Kind != SORTKIND_ENUM) {
+        throw PelorinParserException("Identifier \"" + sortName + "\" does not refer to an enumeration sort\n" +
+                                     literal.Location.ToString());
+    }
+    const auto* enumSort = static_cast<const EnumSortExpr*>(sort);
+    if (enumSort->EnumConstructorSet.count(constructor) == 0) {
+        throw PelorinParserException("Constructor \"" + constructor +
+                                     "\" is not a valid constructor for enumeration type \"" + sortName + "\"" +
+                                     literal.Location.ToString());
+    }
+    return enumSort;
+}
+
+/// A let's body may have the sort of one of its own variables, owned by the scope about to be
+/// deleted; hand out the binding's declared (node-owned, equal) sort instead.
+const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& scope,
+                             const std::vector<std::unique_ptr<LetBindingTerm>>& bindings) {
+    for (const auto& binding : bindings) {
+        const SymbolTableEntry* entry = scope.Lookup(binding->VarName);
+        if (entry != nullptr && entry->GetSort() == bodySort) {
+            return binding->VarSort.get();
+        }
+    }
+    return bodySort;
+}
+
+void CheckLetBinding(const SymbolTable* table, const LetBindingTerm& binding) {
+    // The entry just bound holds the bound term's sort; computing it again would cost as much.
+    const SymbolTableEntry* entry = table->Scopes.back()->Lookup(binding.VarName);
+    const SortExpr* termSort = table->ResolveSort(entry->GetSort());
+    const SortExpr* declared = table->ResolveSort(binding.VarSort.get());
+    if (!termSort->Equals(*declared)) {
+        throw PelorinParserException("Let bound term \"" + binding.VarName + "\" does not match the expected sort.\n" +
+                                     binding.Location.ToString());
+    }
+}
+
+} // namespace
+
+const SortExpr* Literal::GetSort(SymbolTable* table) const {
+    if (LiteralSort == nullptr) {
+        return CheckEnumLiteral(table, *this);
+    }
+    // Only enumeration literals carry a named sort (the part before "::"). The check only
+    // validates: callers compare sort kinds, so the literal keeps its own sort.
+    if (LiteralSort->Kind == SORTKIND_NAMED) {
+        CheckEnumLiteral(table, *this);
+    }
+    return LiteralSort.get();
+}
+
+const SortExpr* LiteralTerm::GetTermSort(SymbolTable* table) const { return TheLiteral->GetSort(table); }
+
+const SortExpr* LiteralGTerm::GetTermSort(SymbolTable* table) const { return TheLiteral->GetSort(table); }
+
+const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
+
+const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
+
+const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
+    std::vector<const SortExpr*> argSorts;
+    argSorts.reserve(Args.size());
+    for (const auto& arg : Args) {
+        argSorts.push_back(arg->GetTermSort(table));
+    }
+    const SymbolTableEntry* entry = table->LookupFun(FunName, argSorts);
+    if (entry == nullptr) {
+        throw PelorinParserException(UnresolvedApplicationMessage(*this));
+    }
+    return ApplicationSort(table, FunName, entry, kTermTexts);
+}
+
+const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
+    std::vector<const SortExpr*> argSorts;
+    argSorts.reserve(Args.size());
+    for (const auto& arg : Args) {
+        argSorts.push_back(arg->GetTermSort(table));
+    }
+    const SymbolTableEntry* entry = table->LookupFun(FunName, argSorts);
+    if (entry == nullptr) {
+        throw PelorinParserException("Could not resolve identifier \"" + FunName + "\"");
+    }
+    return ApplicationSort(table, FunName, entry, kGTermTexts);
+}
+
+const SortExpr* LetTerm::GetTermSort(SymbolTable* table) const {
+    PushedScope letScope(table);
+    for (const auto& binding : Bindings) {
+        table->BindLetVariable(binding->VarName, binding->BoundToTerm.get());
+        CheckLetBinding(table, *binding);
+    }
+    const SortExpr* bodySort = BoundInTerm->GetTermSort(table);
+    std::unique_ptr<SymbolTableScope> scope = letScope.Release();
+    return OutliveScope(bodySort, *scope, Bindings);
+}
+
+const SortExpr* LetGTerm::GetTermSort(SymbolTable* table) const {
+    if (Scope == nullptr) {
+        return BoundInTerm->GetTermSort(table);
+    }
+    BorrowedScope borrowed(table, Scope.get());
+    return BoundInTerm->GetTermSort(table);
+}
+
+const SortExpr* ConstantGTerm::GetTermSort(SymbolTable*) const { return Sort.get(); }
+
+const SortExpr* VariableGTerm::GetTermSort(SymbolTable*) const { return Sort.get(); }
+
+} // namespace PelorinParser
