@@ -1,0 +1,274 @@
+#include "InVisitor.h"
+
+#include "ASTCmd.h"
+#include "PelorinParserException.h"
+#include "SymbolTable.h"
+
+#include <sstream>
+
+namespace PelorinParser {
+
+namespace {
+
+/// Pushes a fresh scope and, on every path, pops back to the depth it found. A failing sort
+/// computation may leave its own let scope behind, so the guard pops down rather than once.
+class FreshScope {
+public:
+    explicit FreshScope(SymbolTable* table) : Table(table), Depth(table->Scopes.size()) { Table->Push(); }
+    ~FreshScope() {
+        while (Table->Scopes.size() > Depth) {
+            Table->Pop();
+        }
+    }
+    FreshScope(const FreshScope&) = delete;
+    FreshScope& operator=(const FreshScope&) = delete;
+
+private:
+    SymbolTable* Table;
+    size_t Depth;
+};
+
+/// Raises a flag for the lifetime of the guard.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : Flag(flag) { Flag = true; }
+    ~FlagGuard() { Flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& Flag;
+};
+
+/// Counts one level of nesting for the lifetime of the guard.
+class DepthGuard {
+public:
+    explicit DepthGuard(uint32_t& depth) : Depth(depth) { ++Depth; }
+    ~DepthGuard() { --Depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    uint32_t& Depth;
+};
+
+struct LogicClass {
+    const char* Substring; ///< searched anywhere in the logic name
+    const char* Name;
+};
+
+// First match wins, so "QF_BV" is BV and a name containing neither is LIA.
+const LogicClass kLogicClasses[] = {
+    {"BV", "BV"},
+    {"SLIA", "SLIA"},
+};
+
+std::string QuantifiedSortText(const SortExpr* sort) {
+    switch (sort->Kind) {
+    case SORTKIND_INT:
+        return " Int)";
+    case SORTKIND_BOOL:
+        return " Bool)";
+    case SORTKIND_STRING:
+        return " String)";
+    case SORTKIND_BV:
+        return " (_ BitVec " + std::to_string(static_cast<const BVSortExpr*>(sort)->Size) + "))";
+    default:
+        throw PelorinParserException("Sorts other than Int, Bool, BitVec, String are not yet supported.");
+    }
+}
+
+} // namespace
+
+InVisitor::InVisitor(std::ostream& out, SymbolTable* symbolTable, CompTrack track)
+    : ASTVisitorBase("InVisitor"), Out(out), TheSymbolTable(symbolTable), Track(track) {}
+
+InVisitor::~InVisitor() { Out.flush(); }
+
+std::string InVisitor::GetLogicName() const { return LogicName; }
+
+void InVisitor::VisitProgram(const Program* node) {
+    for (const auto& cmd : node->Cmds) {
+        cmd->Accept(this);
+    }
+}
+
+void InVisitor::VisitFunDefCmd(const FunDefCmd* node) {
+    CollectedCmds.push_back(node);
+    ForallPrefixes.emplace_back();
+}
+
+void InVisitor::VisitFunDeclCmd(const FunDeclCmd* node) {
+    CollectedCmds.push_back(node);
+    ForallPrefixes.emplace_back();
+}
+
+void InVisitor::VisitSortDefCmd(const SortDefCmd* node) {
+    CollectedCmds.push_back(node);
+    ForallPrefixes.emplace_back();
+}
+
+void InVisitor::VisitSynthFunCmd(const SynthFunCmd* node) {
+    CollectedCmds.push_back(node);
+    ForallPrefixes.emplace_back();
+    ++NumFunsToSynth;
+    if (!node->GrammarRules.empty()) {
+        HasGrammar = true;
+    }
+}
+
+void InVisitor::VisitSynthInvCmd(const SynthInvCmd* node) {
+    HasSynthInv = true;
+    CollectedCmds.push_back(node);
+    ForallPrefixes.emplace_back();
+    ++NumFunsToSynth;
+    if (!node->GrammarRules.empty()) {
+        HasGrammar = true;
+    }
+}
+
+void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
+    CollectedCmds.push_back(node);
+    InConstraint = true;
+    SynthAppFound = false;
+    ConstraintVars.clear();
+    node->TheTerm->Accept(this);
+    ForallPrefixes.push_back(ForallPrefix());
+    InConstraint = false;
+}
+
+std::string InVisitor::ForallPrefix() const {
+    if (ConstraintVars.empty()) {
+        return std::string();
+    }
+    std::string prefix = "(forall (";
+    for (const std::string& name : ConstraintVars) {
+        const SymbolTableEntry* entry = TheSymbolTable->Lookup(name);
+        if (entry == nullptr || entry->GetSort() == nullptr) {
+            throw PelorinParserException("Internal: no sort for the constraint variable \"" + name + "\"");
+        }
+        prefix += "(" + name + QuantifiedSortText(TheSymbolTable->ResolveSort(entry->GetSort()));
+    }
+    // The verification query puts the constraint right after, aligned under the variables.
+    return prefix + ")\n" + std::string(11, ' ');
+}
+
+void InVisitor::VisitInvConstraintCmd(const InvConstraintCmd*) {
+    HasInvConstraint = true;
+    if (Track != CMPTRK_INV) {
+        throw PelorinParserException("inv-constraint is only allowed in invariant synthesis track.");
+    }
+}
+
+void InVisitor::VisitSetLogicCmd(const SetLogicCmd* node) {
+    LogicName = "LIA";
+    for (const LogicClass& logic : kLogicClasses) {
+        if (node->LogicName.find(logic.Substring) != std::string::npos) {
+            LogicName = logic.Name;
+            break;
+        }
+    }
+    SetLogicText = "(set-logic " + LogicName + ")";
+}
+
+void InVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
+    DepthGuard boundTerm(BoundTermDepth);
+    node->BoundToTerm->Accept(this);
+}
+
+void InVisitor::VisitFunTerm(const FunTerm* node) {
+    for (const auto& arg : node->Args) {
+        VisitExampleArg(node, arg.get());
+    }
+}
+
+// Decides anew for every argument: a constraint is an example when its outermost application
+// is "=" and the first application met below it, depth first, is of a function to synthesise.
+void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
+    if (Track != CMPTRK_PBE || !InConstraint || BoundTermDepth > 0) {
+        arg->Accept(this);
+        return;
+    }
+    if (SynthAppFound) {
+        return;
+    }
+    if (InEquality) {
+        std::vector<const SortExpr*> argSorts;
+        for (const auto& each : node->Args) {
+            argSorts.push_back(each->GetTermSort(TheSymbolTable));
+        }
+        const SymbolTableEntry* entry = TheSymbolTable->LookupFun(node->FunName, argSorts);
+        if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION) {
+            SynthAppFound = true;
+        } else {
+            HasNonExampleConstraint = true;
+        }
+        arg->Accept(this);
+        return;
+    }
+    if (node->FunName == "=") {
+        FlagGuard inEquality(InEquality);
+        arg->Accept(this);
+        return;
+    }
+    HasNonExampleConstraint = true;
+    arg->Accept(this);
+}
+
+void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
+    const SymbolTableEntry* entry = TheSymbolTable->Lookup(node->TheSymbol);
+    if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
+        ConstraintVars.insert(node->TheSymbol);
+    }
+}
+
+void InVisitor::VisitLetTerm(const LetTerm* node) {
+    FreshScope scope(TheSymbolTable);
+    for (const auto& binding : node->Bindings) {
+        VisitLetBinding(binding.get());
+    }
+    node->BoundInTerm->Accept(this);
+}
+
+// The bound term is walked before its variable is bound, in the scope the let has built so
+// far, so a let variable is never mistaken for the declared variable it shadows.
+void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
+    binding->Accept(this);
+    TheSymbolTable->BindLetVariable(binding->VarName, binding->BoundToTerm.get());
+    const SortExpr* boundSort = TheSymbolTable->ResolveSort(binding->BoundToTerm->GetTermSort(TheSymbolTable));
+    const SortExpr* declaredSort = TheSymbolTable->ResolveSort(binding->VarSort.get());
+    if (!boundSort->Equals(*declaredSort)) {
+        std::ostringstream message;
+        message << "Let bound term \"" << binding->VarName << "\" does not match the expected sort.\n"
+                << binding->Location.ToString();
+        throw PelorinParserException(message.str());
+    }
+}
+
+// Declarations, options, sorts, literals and grammars hold nothing the tracks look at.
+void InVisitor::VisitSetOptsCmd(const SetOptsCmd*) {}
+void InVisitor::VisitVarDeclCmd(const VarDeclCmd*) {}
+void InVisitor::VisitPrimedVarDeclCmd(const PrimedVarDeclCmd*) {}
+void InVisitor::VisitCheckSynthCmd(const CheckSynthCmd*) {}
+void InVisitor::VisitArgSortPair(const ArgSortPair*) {}
+void InVisitor::VisitIntSortExpr(const IntSortExpr*) {}
+void InVisitor::VisitBVSortExpr(const BVSortExpr*) {}
+void InVisitor::VisitNamedSortExpr(const NamedSortExpr*) {}
+void InVisitor::VisitArraySortExpr(const ArraySortExpr*) {}
+void InVisitor::VisitRealSortExpr(const RealSortExpr*) {}
+void InVisitor::VisitFunSortExpr(const FunSortExpr*) {}
+void InVisitor::VisitBoolSortExpr(const BoolSortExpr*) {}
+void InVisitor::VisitEnumSortExpr(const EnumSortExpr*) {}
+void InVisitor::VisitStringSortExpr(const StringSortExpr*) {}
+void InVisitor::VisitLiteralTerm(const LiteralTerm*) {}
+void InVisitor::VisitLetBindingGTerm(const LetBindingGTerm*) {}
+void InVisitor::VisitFunGTerm(const FunGTerm*) {}
+void InVisitor::VisitLiteralGTerm(const LiteralGTerm*) {}
+void InVisitor::VisitSymbolGTerm(const SymbolGTerm*) {}
+void InVisitor::VisitLetGTerm(const LetGTerm*) {}
+void InVisitor::VisitConstantGTerm(const ConstantGTerm*) {}
+void InVisitor::VisitVariableGTerm(const VariableGTerm*) {}
+void InVisitor::VisitNTDef(const NTDef*) {}
+void InVisitor::VisitLiteral(const Literal*) {}
+
+} // namespace PelorinParser
