@@ -1,0 +1,70 @@
+#include "Term.h"
+
+#include "ASTVisitorBase.h"
+#include "CloneUtil.h"
+#include "SymbolTable.h"
+
+namespace PelorinParser {
+
+Literal::Literal(const SourceLocation& location, const std::string& literalString, SortExprUPtr literalSort)
+    : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
+
+void Literal::Accept(ASTVisitorBase* visitor) const { visitor->VisitLiteral(this); }
+
+std::unique_ptr<Literal> Literal::Clone() const {
+    return std::make_unique<Literal>(Location, LiteralString, CloneOrNull(LiteralSort));
+}
+
+FunTerm::FunTerm(const SourceLocation& location, const std::string& funName, std::vector<TermUPtr> args)
+    : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
+
+void FunTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunTerm(this); }
+
+std::unique_ptr<Term> FunTerm::Clone() const { return std::make_unique<FunTerm>(Location, FunName, CloneAll(Args)); }
+
+LiteralTerm::LiteralTerm(const SourceLocation& location, std::unique_ptr<Literal> theLiteral)
+    : Term(location, TERMKIND_LITERAL), TheLiteral(std::move(theLiteral)) {}
+
+void LiteralTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLiteralTerm(this); }
+
+std::unique_ptr<Term> LiteralTerm::Clone() const {
+    return std::make_unique<LiteralTerm>(Location, CloneOrNull(TheLiteral));
+}
+
+SymbolTerm::SymbolTerm(const SourceLocation& location, const std::string& theSymbol)
+    : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
+
+void SymbolTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitSymbolTerm(this); }
+
+std::unique_ptr<Term> SymbolTerm::Clone() const { return std::make_unique<SymbolTerm>(Location, TheSymbol); }
+
+LetBindingTerm::LetBindingTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
+                               TermUPtr boundToTerm)
+    : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
+
+void LetBindingTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetBindingTerm(this); }
+
+std::unique_ptr<LetBindingTerm> LetBindingTerm::Clone() const {
+    SortExprUPtr sort = CloneOrNull(VarSort);
+    TermUPtr bound = CloneOrNull(BoundToTerm);
+    return std::make_unique<LetBindingTerm>(Location, VarName, std::move(sort), std::move(bound));
+}
+
+LetTerm::LetTerm(const SourceLocation& location, std::vector<std::unique_ptr<LetBindingTerm>> bindings,
+                 TermUPtr boundInTerm, std::unique_ptr<SymbolTableScope> scope)
+    : Term(location, TERMKIND_LET), Bindings(std::move(bindings)), BoundInTerm(std::move(boundInTerm)),
+      Scope(std::move(scope)) {}
+
+LetTerm::~LetTerm() = default;
+
+void LetTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetTerm(this); }
+
+std::unique_ptr<Term> LetTerm::Clone() const {
+    auto bindings = CloneAll(Bindings);
+    TermUPtr body = CloneOrNull(BoundInTerm);
+    return std::make_unique<LetTerm>(Location, std::move(bindings), std::move(body), CloneOrNull(Scope));
+}
+
+void LetTerm::SetScope(std::unique_ptr<SymbolTableScope> scope) const { Scope = std::move(scope); }
+
+} // namespace PelorinParser
