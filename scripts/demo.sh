@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds pelorin and runs it on the benchmarks under examples/ in every mode, in a scratch
+# directory (post-processing leaves its work files in the current directory).
+#   PELORIN_BUILD_DIR   build tree (default: build/ in the checkout)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
+
+pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}"
+
+build=${PELORIN_BUILD_DIR:-$PELORIN_ROOT/build}
+pelorin_configure "$build"
+ninja -C "$build" pelorin >/dev/null
+pelorin=$build/pelorin
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$PELORIN_ROOT"/examples/* "$work/"
+cd "$work"
+
+run() {
+    printf '\n$ pelorin %s\n' "$*"
+    "$pelorin" "$@" || {
+        echo "pelorin exited with status $?" >&2
+        exit 1
+    }
+}
+show() {
+    printf -- '--- %s\n' "$1"
+    cat "$1"
+}
+
+echo "== Parse, check and print back"
+run max2.sl max2.out.sl false
+show max2.out.sl
+
+echo
+echo "== Compile the invariant commands to core SyGuS"
+run counter.sl counter.core.sl true
+show counter.core.sl
+
+echo
+echo "== Validate benchmarks for competition tracks"
+run max2.sl CMPTRK_GENERAL
+run max2.sl CMPTRK_LIA
+run counter.sl CMPTRK_INV
+
+echo
+echo "== Post-process a solver's answer: grammar check, sizes, verification query"
+show max2.answer
+run max2.answer max2.sl
+if [ -f __sygus_grmrchecker_output.smt ]; then
+    show __sygus_grmrchecker_output.smt
+    if command -v z3 >/dev/null 2>&1; then
+        # The query asserts the constraints with the answer in place: sat means it holds.
+        printf '\n$ z3 __sygus_grmrchecker_output.smt\n'
+        z3 __sygus_grmrchecker_output.smt
+    fi
+fi

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sourced by the other scripts: pelorin_need_packages PKG... makes sure the Debian packages are
+# installed. As root on Debian it installs what is missing with apt-get; otherwise it names the
+# missing packages and stops, since installing them needs someone who may.
+
+PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev)
+PELORIN_PEER_PACKAGES=(cvc4 z3)
+
+pelorin_missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        # "install ok installed" is the only state in which the package's files are all there.
+        if [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" != "install ok installed" ]; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+pelorin_need_packages() {
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "This is not a Debian system; please install the equivalents of: $*" >&2
+        echo "then run the build by hand: cmake -S . -B build -G Ninja && ninja -C build" >&2
+        return 1
+    fi
+    local missing
+    missing=$(pelorin_missing_packages "$@" | tr '\n' ' ')
+    missing=${missing% }
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+        echo "Missing packages: $missing" >&2
+        echo "Install them with: sudo apt-get install $missing" >&2
+        return 1
+    fi
+    echo "Installing missing packages: $missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    # shellcheck disable=SC2086 # one word per package
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null || {
+        echo "apt-get could not install: $missing" >&2
+        return 1
+    }
+    missing=$(pelorin_missing_packages "$@" | tr '\n' ' ')
+    if [ -n "${missing// /}" ]; then
+        echo "Still missing after apt-get: $missing" >&2
+        return 1
+    fi
+}
+
+# pelorin_configure BUILD_DIR [CMAKE_ARGS...]: configure once, keep the tree afterwards.
+pelorin_configure() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ] || [ $# -gt 0 ]; then
+        cmake -S "$PELORIN_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    fi
+}
+
+PELORIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

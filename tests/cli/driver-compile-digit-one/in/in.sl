@@ -1,0 +1,1 @@
+(declare-primed-var x Int)

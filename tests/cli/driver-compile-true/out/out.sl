@@ -1,0 +1,3 @@
+(declare-var x Int)
+(declare-var x! Int)
+

@@ -1,0 +1,2 @@
+(declare-primed-var x Int)
+
