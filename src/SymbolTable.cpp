@@ -1,0 +1,297 @@
+#include "SymbolTable.h"
+
+#include "ASTCmd.h"
+#include "CloneUtil.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace PelorinParser {
+
+namespace {
+
+const char* const kSortKeySuffix = "_@S";
+const char* const kArgSortSeparator = "_@_";
+
+// Bound with two arguments by the theories; longer applications reuse that binding.
+const char* const fixable_ops[] = {"or", "and", "xor", "+", "*"};
+
+bool IsFixable(const std::string& name) {
+    for (const char* op : fixable_ops) {
+        if (std::strncmp(name.c_str(), op, std::strlen(op)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<FunSortExpr> MakeFunSort(const std::vector<const SortExpr*>& argSorts, const SortExpr* retSort) {
+    std::vector<SortExprUPtr> args;
+    args.reserve(argSorts.size());
+    for (const SortExpr* arg : argSorts) {
+        args.emplace_back(arg ? arg->Clone() : nullptr);
+    }
+    SortExprUPtr ret(retSort ? retSort->Clone() : nullptr);
+    return std::make_unique<FunSortExpr>(SourceLocation::None, std::move(args), std::move(ret));
+}
+
+SortExprUPtr CopySort(const SortExpr* sort) { return sort ? SortExprUPtr(sort->Clone()) : nullptr; }
+
+std::vector<const SortExpr*> ArgumentSorts(const FunDefCmd& funDef) {
+    std::vector<const SortExpr*> sorts;
+    sorts.reserve(funDef.Arguments.size());
+    for (const auto& argument : funDef.Arguments) {
+        sorts.push_back(argument->Sort.get());
+    }
+    return sorts;
+}
+
+bool IsFunctionKind(SymtabEntryKind kind) {
+    return kind >= STENTRY_USER_FUNCTION && kind <= STENTRY_UNINTERPRETED_FUNCTION;
+}
+
+} // namespace
+
+SymbolTableEntry::SymbolTableEntry(SymtabEntryKind kind, SortExprUPtr sort) : Kind(kind), Sort(std::move(sort)) {
+    if (kind == STENTRY_LET_VARIABLE || kind == STENTRY_USER_FUNCTION) {
+        throw SymbolTableException("INTERNAL: Wrong constructor called on SymbolTableEntry");
+    }
+}
+
+SymbolTableEntry::SymbolTableEntry(std::unique_ptr<FunDefCmd> funDef)
+    : Kind(STENTRY_USER_FUNCTION), FunDef(std::move(funDef)) {
+    // The sorts as written: named sorts stay unresolved.
+    std::vector<SortExprUPtr> args;
+    args.reserve(FunDef->Arguments.size());
+    for (const auto& argument : FunDef->Arguments) {
+        args.emplace_back(CloneOrNull(argument->Sort));
+    }
+    Sort = std::make_unique<FunSortExpr>(SourceLocation::None, std::move(args), CloneOrNull(FunDef->RetSort));
+}
+
+SymbolTableEntry::SymbolTableEntry(SortExprUPtr sort, std::unique_ptr<Term> letBoundTerm)
+    : Kind(STENTRY_LET_VARIABLE), Sort(std::move(sort)), LetBoundTerm(std::move(letBoundTerm)) {}
+
+SymbolTableEntry::SymbolTableEntry(std::unique_ptr<FunSortExpr> invSort)
+    : Kind(STENTRY_SYNTH_INVARIANT), InvSort(std::move(invSort)) {}
+
+SymbolTableEntry::~SymbolTableEntry() = default;
+
+const FunDefCmd* SymbolTableEntry::GetFunDef() const {
+    if (Kind != STENTRY_USER_FUNCTION && Kind != STENTRY_SYNTH_INVARIANT) {
+        throw SymbolTableException("INTERNAL: Called SymbolTableEntry::GetFunDef() on non function STE");
+    }
+    return FunDef.get();
+}
+
+const FunSortExpr* SymbolTableEntry::GetInvSort() const {
+    if (Kind != STENTRY_SYNTH_INVARIANT) {
+        throw SymbolTableException("INTERNAL: Called SymbolTableEntry::GetInvSort() on non synth-inv STE");
+    }
+    return InvSort.get();
+}
+
+SymbolTableScope::SymbolTableScope() = default;
+
+SymbolTableScope::~SymbolTableScope() = default;
+
+void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry) {
+    std::unique_ptr<SymbolTableEntry>& slot = Bindings[key];
+    if (slot) {
+        throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
+    }
+    slot = std::move(entry);
+}
+
+const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
+    auto it = Bindings.find(key);
+    return it == Bindings.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+std::unique_ptr<SymbolTableEntry> CloneEntry(const SymbolTableEntry& entry) {
+    switch (entry.GetKind()) {
+    case STENTRY_LET_VARIABLE:
+        return std::make_unique<SymbolTableEntry>(CopySort(entry.GetSort()),
+                                                  entry.GetLetBoundTerm() ? entry.GetLetBoundTerm()->Clone() : nullptr);
+    case STENTRY_USER_FUNCTION:
+        return std::make_unique<SymbolTableEntry>(entry.GetFunDef()->CloneFunDef());
+    case STENTRY_SYNTH_INVARIANT:
+        // The bare-name entry carries InvSort, the key entry its function sort; a copy keeps either.
+        if (entry.GetInvSort()) {
+            return std::make_unique<SymbolTableEntry>(
+                std::unique_ptr<FunSortExpr>(static_cast<FunSortExpr*>(entry.GetInvSort()->Clone().release())));
+        }
+        return std::make_unique<SymbolTableEntry>(STENTRY_SYNTH_INVARIANT, CopySort(entry.GetSort()));
+    case STENTRY_VARIABLE:
+    case STENTRY_ARGUMENT:
+    case STENTRY_THEORY_FUNCTION:
+    case STENTRY_SYNTH_FUNCTION:
+    case STENTRY_UNINTERPRETED_FUNCTION:
+    case STENTRY_SORT:
+        return std::make_unique<SymbolTableEntry>(entry.GetKind(), CopySort(entry.GetSort()));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
+    auto copy = std::make_unique<SymbolTableScope>();
+    for (const auto& binding : Bindings) {
+        copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
+    }
+    return copy;
+}
+
+SymbolTable::SymbolTable() { Push(); }
+
+SymbolTable::~SymbolTable() = default;
+
+void SymbolTable::Push() { Scopes.push_back(std::make_unique<SymbolTableScope>()); }
+
+void SymbolTable::Push(SymbolTableScope* borrowed) { Scopes.emplace_back(borrowed); }
+
+std::unique_ptr<SymbolTableScope> SymbolTable::Pop() {
+    if (Scopes.size() <= 1) {
+        throw SymbolTableException("Error: SymbolTable::Pop(), tried to pop too many scopes");
+    }
+    std::unique_ptr<SymbolTableScope> top = std::move(Scopes.back());
+    Scopes.pop_back();
+    return top;
+}
+
+const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
+    for (auto it = Scopes.rbegin(); it != Scopes.rend(); ++it) {
+        if (const SymbolTableEntry* entry = (*it)->Lookup(name)) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
+    const SymbolTableEntry* entry = Lookup(name + kSortKeySuffix);
+    return entry && entry->GetKind() == STENTRY_SORT ? entry : nullptr;
+}
+
+const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
+                                               const std::vector<const SortExpr*>& argSorts) const {
+    const SymbolTableEntry* entry = Lookup(MangleFunName(name, argSorts));
+    return entry && IsFunctionKind(entry->GetKind()) ? entry : nullptr;
+}
+
+const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
+    while (true) {
+        if (!sort) {
+            throw SymbolTableException("Interal: SymbolTable::ResolveSort() was called with a NULL argument");
+        }
+        if (sort->Kind != SORTKIND_NAMED) {
+            return sort;
+        }
+        const std::string& name = static_cast<const NamedSortExpr*>(sort)->Name;
+        const SymbolTableEntry* entry = LookupSort(name);
+        if (!entry) {
+            throw SymbolTableException("Sort name \"" + name + "\" could not be resolved to anything meaningful.");
+        }
+        sort = entry->GetSort();
+    }
+}
+
+std::string SymbolTable::MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const {
+    const size_t mangled = IsFixable(name) ? std::min<size_t>(argSorts.size(), 2) : argSorts.size();
+    std::string key = name;
+    for (size_t i = 0; i < mangled; ++i) {
+        key += kArgSortSeparator;
+        key += ResolveSort(argSorts[i])->ToMangleString();
+    }
+    return key;
+}
+
+void SymbolTable::BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                                const SortExpr* retSort) {
+    const std::string key = MangleFunName(name, argSorts);
+    Scopes.front()->CheckedBind(key,
+                                std::make_unique<SymbolTableEntry>(STENTRY_THEORY_FUNCTION, MakeFunSort(argSorts, retSort)));
+}
+
+void SymbolTable::BindLetVariable(const std::string& name, const Term* term) {
+    SortExprUPtr sort = CopySort(term->GetTermSort(this));
+    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(std::move(sort), term->Clone()));
+}
+
+void SymbolTable::BindVariable(const std::string& name, const SortExpr* sort) {
+    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(STENTRY_VARIABLE, CopySort(sort)));
+}
+
+void SymbolTable::BindFormal(const std::string& name, const SortExpr* sort) {
+    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(STENTRY_ARGUMENT, CopySort(sort)));
+}
+
+void SymbolTable::BindUserFun(std::unique_ptr<FunDefCmd> funDef) {
+    const std::string key = MangleFunName(funDef->FunName, ArgumentSorts(*funDef));
+    Scopes.back()->CheckedBind(key, std::make_unique<SymbolTableEntry>(std::move(funDef)));
+}
+
+void SymbolTable::BindUninterpretedFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                                       const SortExpr* retSort) {
+    const std::string key = MangleFunName(name, argSorts);
+    Scopes.back()->CheckedBind(
+        key, std::make_unique<SymbolTableEntry>(STENTRY_UNINTERPRETED_FUNCTION, MakeFunSort(argSorts, retSort)));
+}
+
+void SymbolTable::BindSynthFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                               const SortExpr* retSort) {
+    const std::string key = MangleFunName(name, argSorts);
+    Scopes.back()->CheckedBind(key,
+                               std::make_unique<SymbolTableEntry>(STENTRY_SYNTH_FUNCTION, MakeFunSort(argSorts, retSort)));
+}
+
+void SymbolTable::BindSynthInv(const std::string& name, const std::vector<const SortExpr*>& argSorts) {
+    const std::string key = MangleFunName(name, argSorts);
+    SymbolTableScope& scope = *Scopes.back();
+    const BoolSortExpr boolSort;
+    auto keyEntry = std::make_unique<SymbolTableEntry>(STENTRY_SYNTH_INVARIANT, MakeFunSort(argSorts, &boolSort));
+    auto nameEntry = std::make_unique<SymbolTableEntry>(MakeFunSort(argSorts, &boolSort));
+    scope.CheckedBind(key, std::move(keyEntry));
+    try {
+        scope.CheckedBind(name, std::move(nameEntry));
+    } catch (const SymbolTableException&) {
+        // A failed binding leaves the table as it was.
+        scope.Bindings.erase(key);
+        throw;
+    }
+}
+
+void SymbolTable::BindSort(const std::string& name, const SortExpr* sort) {
+    Scopes.front()->CheckedBind(name + kSortKeySuffix, std::make_unique<SymbolTableEntry>(STENTRY_SORT, CopySort(sort)));
+}
+
+std::unique_ptr<SymbolTable> SymbolTable::Clone() const {
+    auto copy = std::make_unique<SymbolTable>();
+    for (const auto& scope : Scopes) {
+        copy->Scopes.push_back(scope->Clone());
+    }
+    return copy;
+}
+
+BorrowedScope::BorrowedScope(SymbolTable* table, SymbolTableScope* scope) : Table(table), Scope(scope) {
+    Table->Push(Scope);
+}
+
+BorrowedScope::~BorrowedScope() {
+    auto& scopes = Table->Scopes;
+    auto it = std::find_if(scopes.rbegin(), scopes.rend(), [this](const auto& s) { return s.get() == Scope; });
+    if (it == scopes.rend()) {
+        return;
+    }
+    // Scopes an exception left above the borrowed one belong to the table.
+    while (scopes.back().get() != Scope) {
+        scopes.pop_back();
+    }
+    scopes.back().release();
+    scopes.pop_back();
+}
+
+} // namespace PelorinParser
