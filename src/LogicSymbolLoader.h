@@ -1,0 +1,58 @@
+#pragma once
+
+#include "SortExpr.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+
+namespace PelorinParser {
+
+class SymbolTable;
+
+/// The sorts whose theory functions have been bound, compared structurally. Owns its sorts.
+class SortRegistry {
+public:
+    using SortSet = std::unordered_set<const SortExpr*, SortExprPtrHash, SortExprPtrEquals>;
+
+    SortRegistry() = default;
+    ~SortRegistry();
+    SortRegistry(const SortRegistry&) = delete;
+    SortRegistry& operator=(const SortRegistry&) = delete;
+
+    /// Adds the sort unless an equal one is present (then the argument is dropped).
+    bool Insert(std::unique_ptr<const SortExpr> sort);
+    bool Contains(const SortExpr& sort) const;
+    size_t Size() const { return Sorts.size(); }
+    bool Empty() const { return Sorts.empty(); }
+    /// Deletes every sort.
+    void Clear();
+
+    SortSet::const_iterator begin() const { return Sorts.begin(); }
+    SortSet::const_iterator end() const { return Sorts.end(); }
+
+private:
+    SortSet Sorts;
+};
+
+/// Binds the built-in theories into a symbol table and keeps the process-wide registry of the
+/// sorts whose functions are bound, so that each sort gets them once.
+class LogicSymbolLoader {
+public:
+    LogicSymbolLoader() = delete;
+
+    /// Every theory, whatever the logic: core, bit-vectors of widths 1 to 64, integers, reals, strings.
+    static void LoadTheories(SymbolTable* table);
+    /// The bit-vector functions of one width; sets BVLoaded.
+    static void LoadBV(SymbolTable* table, uint32_t width);
+    /// A sort met in a program: binds its functions the first time an equal sort is met.
+    static void RegisterSort(SymbolTable* table, const SortExpr* sort);
+    /// Empties the registry and clears BVLoaded.
+    static void ResetRegistry();
+
+    static SortRegistry RegisteredTypes;
+    static bool BVLoaded;
+};
+
+} // namespace PelorinParser
