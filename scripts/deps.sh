@@ -3,7 +3,9 @@
 # installed. As root on Debian it installs what is missing with apt-get; otherwise it names the
 # missing packages and stops, since installing them needs someone who may.
 
+# shellcheck disable=SC2034 # read by the scripts that source this file
 PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev)
+# shellcheck disable=SC2034
 PELORIN_PEER_PACKAGES=(cvc4 z3)
 
 pelorin_missing_packages() {
@@ -34,10 +36,10 @@ pelorin_need_packages() {
     echo "Installing missing packages: $missing" >&2
     export DEBIAN_FRONTEND=noninteractive
     # shellcheck disable=SC2086 # one word per package
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing >/dev/null || {
+    if ! apt-get update -qq || ! apt-get install -y -qq --no-install-recommends $missing >/dev/null; then
         echo "apt-get could not install: $missing" >&2
         return 1
-    }
+    fi
     missing=$(pelorin_missing_packages "$@" | tr '\n' ' ')
     if [ -n "${missing// /}" ]; then
         echo "Still missing after apt-get: $missing" >&2

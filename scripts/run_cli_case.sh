@@ -11,6 +11,8 @@
 #   absent  names of files the run must not leave, one per line
 set -u
 bin=$1 case_dir=$2 shared=$3
+# The run happens in another directory, so a relative path would no longer find the binary.
+[[ $bin == /* ]] || bin=$PWD/$bin
 
 args=()
 if [ -f "$case_dir/args" ]; then
