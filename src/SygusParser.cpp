@@ -1,0 +1,59 @@
+#include "SygusParser.h"
+
+#include "ASTCmd.h"
+#include "LogicSymbolLoader.h"
+#include "PelorinParser.h"
+#include "PelorinParserException.h"
+#include "PrintVisitor.h"
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace PelorinParser {
+
+namespace {
+
+/// Empties the sort registry when the run ends, however it ends, so that a later facade in the
+/// same process binds the functions of every sort again.
+class RegistryReset {
+public:
+    RegistryReset() = default;
+    ~RegistryReset() { LogicSymbolLoader::ResetRegistry(); }
+    RegistryReset(const RegistryReset&) = delete;
+    RegistryReset& operator=(const RegistryReset&) = delete;
+};
+
+} // namespace
+
+void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) {
+    const RegistryReset reset; // declared first: runs after the facade is gone
+    auto facade = std::make_unique<PelorinParser>();
+    (*facade)(inputPath, false);
+    SymbolTable* table = facade->GetSymbolTable();
+    const Program* program = facade->GetProgram();
+
+    // Opened only now, so that a benchmark that fails its checks leaves no file behind.
+    std::ofstream out(outputPath);
+    if (!out.is_open()) {
+        throw PelorinParserException("Could not open output file \"" + std::string(outputPath) + "\"");
+    }
+    {
+        PrintVisitor printer(out, table, compile, false);
+        program->Accept(&printer);
+    }
+    out.close();
+    facade.reset();
+}
+
+void SygusParser(const char* inputPath, const char* outputPath, bool compile) {
+    try {
+        ParseAndPrint(inputPath, outputPath, compile);
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+    }
+}
+
+} // namespace PelorinParser
