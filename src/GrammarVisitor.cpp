@@ -1,0 +1,423 @@
+#include "GrammarVisitor.h"
+
+#include "ASTCmd.h"
+#include "GTerm.h"
+#include "PelorinParserException.h"
+#include "SymbolTable.h"
+#include "Term.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace PelorinParser {
+
+namespace {
+
+[[noreturn]] void NotInTerm(const char* message) {
+    throw PelorinParserException(message);
+}
+
+/// What the search counts for a term when every node matches: applications, symbols, literals
+/// and lets, let-bound terms included.
+int64_t CountTermNodes(const Term* term) {
+    switch (term->Kind) {
+    case TERMKIND_FUN: {
+        int64_t count = 1;
+        for (const TermUPtr& arg : static_cast<const FunTerm*>(term)->Args) {
+            count += CountTermNodes(arg.get());
+        }
+        return count;
+    }
+    case TERMKIND_LET: {
+        const LetTerm* let = static_cast<const LetTerm*>(term);
+        int64_t count = 1 + CountTermNodes(let->BoundInTerm.get());
+        for (const auto& binding : let->Bindings) {
+            count += CountTermNodes(binding->BoundToTerm.get());
+        }
+        return count;
+    }
+    case TERMKIND_LITERAL:
+    case TERMKIND_SYMBOL:
+        break;
+    }
+    return 1;
+}
+
+bool IsRadixMark(char c) {
+    return c == 'x' || c == 'X' || c == 'b' || c == 'B';
+}
+
+/// The digits of a literal in hexadecimal; the first character is not looked at. Texts of
+/// fewer than two characters throw std::out_of_range.
+std::string HexDigits(const std::string& literal) {
+    if (literal.size() < 2) {
+        throw std::out_of_range("Literal \"" + literal + "\" is too short to be compared with a bit-vector literal.");
+    }
+    std::string digits = literal.substr(2);
+    if (std::tolower(static_cast<unsigned char>(literal[1])) == 'x') {
+        return digits;
+    }
+    return bin_to_hex(digits);
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
+}
+
+uint64_t SaturatingMul(uint64_t a, uint64_t b) {
+    return b != 0 && a > std::numeric_limits<uint64_t>::max() / b ? std::numeric_limits<uint64_t>::max() : a * b;
+}
+
+/// How many arrangements of p[from..] come after the current one in lexicographic order
+/// (saturating): its rank when the order is read backwards.
+uint64_t LaterArrangements(const std::vector<size_t>& p, size_t from) {
+    uint64_t later = 0;
+    uint64_t factorial = 1; // (number of positions after i)!
+    for (size_t i = p.size(); i-- > from;) {
+        uint64_t greaterAfter = 0;
+        for (size_t j = i + 1; j < p.size(); ++j) {
+            greaterAfter += p[j] > p[i] ? 1 : 0;
+        }
+        later = SaturatingAdd(later, SaturatingMul(greaterAfter, factorial));
+        factorial = SaturatingMul(factorial, p.size() - i);
+    }
+    return later;
+}
+
+} // namespace
+
+GrammarVisitor::GrammarVisitor(std::ostream& out, SymbolTable* symbolTable, const SynthFunCmd* synthFun,
+                               const FunDefCmd* solution)
+    : ASTVisitorBase("GrammarVisitor"), Out(out), TheSymbolTable(symbolTable), SynthFun(synthFun),
+      Solution(solution), CurGTerm(nullptr), Adheres(false), NumMatched(0),
+      StartGTerm(std::make_unique<SymbolGTerm>(SourceLocation::None, "Start")) {
+    CurGTerm = StartGTerm.get();
+    size_t shared = std::min(synthFun->Arguments.size(), solution->Arguments.size());
+    for (size_t k = 0; k < shared; ++k) {
+        VarMap[synthFun->Arguments[k]->Name] = solution->Arguments[k]->Name;
+    }
+}
+
+GrammarVisitor::~GrammarVisitor() {
+    Out.flush();
+}
+
+bool GrammarVisitor::AdheresToGrammar(const Term* term) {
+    if (SynthFun->GrammarRules.empty()) {
+        Count(CountTermNodes(term));
+        Adheres = true;
+        return true;
+    }
+    const std::string& symbol = static_cast<const SymbolGTerm*>(CurGTerm)->TheSymbol;
+    if (const NTDef* nonTerminal = FindNonTerminal(symbol)) {
+        Adheres = MatchNonTerminal(term, nonTerminal);
+        return Adheres;
+    }
+    Adheres = false;
+    term->Accept(this);
+    return Adheres;
+}
+
+bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal) {
+    // Entries for this term sit on top of the stack; those below belong to its ancestors.
+    for (auto it = Entered.rbegin(); it != Entered.rend() && it->first == term; ++it) {
+        if (it->second == nonTerminal) {
+            return false;
+        }
+    }
+    Entered.emplace_back(term, nonTerminal);
+    bool matched = false;
+    for (const GTermUPtr& expansion : nonTerminal->Expansions) {
+        if (Match(term, expansion.get())) {
+            matched = true;
+            break;
+        }
+    }
+    Entered.pop_back();
+    return matched;
+}
+
+bool GrammarVisitor::Match(const Term* term, const GTerm* gterm) {
+    CurGTerm = gterm;
+    if (gterm->Kind == GTERMKIND_SYMBOL) {
+        return AdheresToGrammar(term);
+    }
+    Adheres = false;
+    term->Accept(this);
+    return Adheres;
+}
+
+const NTDef* GrammarVisitor::FindNonTerminal(const std::string& symbol) const {
+    for (const auto& rule : SynthFun->GrammarRules) {
+        if (rule->Symbol == symbol) {
+            return rule.get();
+        }
+    }
+    return nullptr;
+}
+
+void GrammarVisitor::Count(int64_t matches) {
+    // Saturates: a count that large is no size anyone reads, but it must not wrap.
+    int64_t total = static_cast<int64_t>(NumMatched) + matches;
+    NumMatched = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+}
+
+void GrammarVisitor::Succeed() {
+    Adheres = true;
+    Count(1);
+}
+
+void GrammarVisitor::VisitFunTerm(const FunTerm* node) {
+    Adheres = false;
+    if (CurGTerm->Kind != GTERMKIND_FUN) {
+        return;
+    }
+    const FunGTerm* gterm = static_cast<const FunGTerm*>(CurGTerm);
+    if (gterm->FunName != node->FunName || gterm->Args.size() != node->Args.size()) {
+        return;
+    }
+    for (size_t i = 0; i < node->Args.size(); ++i) {
+        if (!Match(node->Args[i].get(), gterm->Args[i].get())) {
+            Adheres = false;
+            return;
+        }
+    }
+    Succeed();
+}
+
+void GrammarVisitor::VisitSymbolTerm(const SymbolTerm* node) {
+    bool matched = false;
+    if (CurGTerm->Kind == GTERMKIND_SYMBOL) {
+        auto mapped = VarMap.find(static_cast<const SymbolGTerm*>(CurGTerm)->TheSymbol);
+        matched = mapped != VarMap.end() && mapped->second == node->TheSymbol;
+    } else if (CurGTerm->Kind == GTERMKIND_VARIABLE) {
+        matched = MatchVariable(node, static_cast<const VariableGTerm*>(CurGTerm));
+    }
+    Adheres = false;
+    if (matched) {
+        Succeed();
+    }
+}
+
+const SortExpr* GrammarVisitor::SolutionArgumentSort(const std::string& name) const {
+    if (Solution == nullptr) {
+        return nullptr;
+    }
+    for (const auto& argument : Solution->Arguments) {
+        if (argument->Name == name) {
+            return argument->Sort.get();
+        }
+    }
+    return nullptr;
+}
+
+bool GrammarVisitor::MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm) {
+    SortKind wanted = TheSymbolTable->ResolveSort(gterm->Sort.get())->Kind;
+    // The solution's own formal arguments are its input variables; the benchmark's table does
+    // not know them.
+    if (const SortExpr* argumentSort = SolutionArgumentSort(term->TheSymbol)) {
+        return gterm->VarKind != VARKIND_LOCAL && TheSymbolTable->ResolveSort(argumentSort)->Kind == wanted;
+    }
+    const SortExpr* sort = term->GetTermSort(TheSymbolTable);
+    const SymbolTableEntry* entry = TheSymbolTable->Lookup(term->TheSymbol);
+    if (sort == nullptr || entry == nullptr || entry->GetKind() > STENTRY_ARGUMENT) {
+        return false;
+    }
+    if (TheSymbolTable->ResolveSort(sort)->Kind != wanted) {
+        return false;
+    }
+    switch (gterm->VarKind) {
+    case VARKIND_INPUT:
+        return entry->GetKind() == STENTRY_VARIABLE;
+    case VARKIND_LOCAL:
+        return entry->GetKind() == STENTRY_LET_VARIABLE;
+    case VARKIND_ANY:
+        return true;
+    }
+    return false;
+}
+
+void GrammarVisitor::VisitLiteralTerm(const LiteralTerm* node) {
+    bool matched = false;
+    if (CurGTerm->Kind == GTERMKIND_LITERAL) {
+        matched = MatchLiteral(node, static_cast<const LiteralGTerm*>(CurGTerm));
+    } else if (CurGTerm->Kind == GTERMKIND_CONSTANT) {
+        matched = MatchConstant(node, static_cast<const ConstantGTerm*>(CurGTerm));
+    }
+    Adheres = false;
+    if (matched) {
+        Succeed();
+    }
+}
+
+bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm) const {
+    const std::string& grammarText = gterm->TheLiteral->LiteralString;
+    const std::string& termText = term->TheLiteral->LiteralString;
+    if (grammarText == termText) {
+        return true;
+    }
+    // #b1010, #xA and #xa are the same value.
+    if (termText.size() >= 2 && termText[0] == '#' && IsRadixMark(termText[1])) {
+        return EqualIgnoringCase(HexDigits(grammarText), HexDigits(termText));
+    }
+    return false;
+}
+
+bool GrammarVisitor::MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const {
+    const SortExpr* literalSort = TheSymbolTable->ResolveSort(term->TheLiteral->GetSort(TheSymbolTable));
+    return literalSort->Kind == TheSymbolTable->ResolveSort(gterm->Sort.get())->Kind;
+}
+
+void GrammarVisitor::VisitLetTerm(const LetTerm* node) {
+    Adheres = false;
+    if (CurGTerm->Kind != GTERMKIND_LET) {
+        return;
+    }
+    const LetGTerm* gterm = static_cast<const LetGTerm*>(CurGTerm);
+    size_t n = node->Bindings.size();
+    if (gterm->Bindings.size() != n) {
+        return;
+    }
+    std::vector<size_t> pairing(n);
+    for (size_t i = 0; i < n; ++i) {
+        pairing[i] = i;
+    }
+    do {
+        EraseLetVariables(gterm);
+        if (TryPairing(node, gterm, pairing)) {
+            Succeed();
+            EraseLetVariables(gterm);
+            return;
+        }
+    } while (NextPairing(pairing));
+    Adheres = false;
+}
+
+void GrammarVisitor::EraseLetVariables(const LetGTerm* gterm) {
+    for (const auto& binding : gterm->Bindings) {
+        VarMap.erase(binding->VarName);
+    }
+}
+
+bool GrammarVisitor::TryPairing(const LetTerm* term, const LetGTerm* gterm, std::vector<size_t>& pairing) {
+    const auto before = VarMap;
+    const int32_t matchedBefore = NumMatched;
+    size_t failedAt = MatchLetBindings(term, gterm, pairing);
+    if (failedAt == pairing.size() && Match(term->BoundInTerm.get(), gterm->BoundInTerm.get())) {
+        return true;
+    }
+    for (size_t i = 0; i < failedAt; ++i) {
+        VarMap.erase(gterm->Bindings[pairing[i]]->VarName);
+    }
+    if (failedAt < pairing.size() && SameOutsideLet(before, gterm)) {
+        // Every later pairing with the same prefix up to the failed binding repeats this attempt
+        // exactly: count their matches and step past them instead of retrying each.
+        uint64_t repeats = LaterArrangements(pairing, failedAt + 1);
+        int64_t perAttempt = static_cast<int64_t>(NumMatched) - matchedBefore;
+        if (perAttempt > 0 && repeats > 0) {
+            uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+            Count(repeats > limit / static_cast<uint64_t>(perAttempt) ? std::numeric_limits<int32_t>::max()
+                                                                      : static_cast<int64_t>(repeats) * perAttempt);
+        }
+        // The tail in descending order is the last pairing with this prefix.
+        std::sort(pairing.begin() + static_cast<std::ptrdiff_t>(failedAt) + 1, pairing.end(),
+                  [](size_t a, size_t b) { return a > b; });
+    }
+    return false;
+}
+
+bool GrammarVisitor::SameOutsideLet(const std::unordered_map<std::string, std::string>& before,
+                                    const LetGTerm* gterm) const {
+    auto now = VarMap;
+    for (const auto& binding : gterm->Bindings) {
+        now.erase(binding->VarName);
+    }
+    return now == before;
+}
+
+bool GrammarVisitor::NextPairing(std::vector<size_t>& pairing) {
+    return std::next_permutation(pairing.begin(), pairing.end());
+}
+
+size_t GrammarVisitor::MatchLetBindings(const LetTerm* term, const LetGTerm* gterm,
+                                        const std::vector<size_t>& pairing) {
+    for (size_t i = 0; i < pairing.size(); ++i) {
+        const LetBindingTerm* termBinding = term->Bindings[i].get();
+        const LetBindingGTerm* grammarBinding = gterm->Bindings[pairing[i]].get();
+        auto mapped = VarMap.find(grammarBinding->VarName);
+        if (mapped != VarMap.end() && !mapped->second.empty()) {
+            return i; // the grammar's let binds one name twice
+        }
+        if (TheSymbolTable->ResolveSort(grammarBinding->VarSort.get())->Kind !=
+            TheSymbolTable->ResolveSort(termBinding->VarSort.get())->Kind) {
+            return i;
+        }
+        VarMap[grammarBinding->VarName] = termBinding->VarName;
+        if (!Match(termBinding->BoundToTerm.get(), grammarBinding->BoundToTerm.get())) {
+            return i;
+        }
+    }
+    return pairing.size();
+}
+
+void GrammarVisitor::VisitProgram(const Program* node) {
+    ASTVisitorBase::VisitProgram(node);
+    Out.flush();
+}
+
+void GrammarVisitor::VisitFunDefCmd(const FunDefCmd*) { NotInTerm("define-fun is not allowed within a term."); }
+void GrammarVisitor::VisitFunDeclCmd(const FunDeclCmd*) { NotInTerm("declare-fun is not allowed within a term."); }
+void GrammarVisitor::VisitSynthFunCmd(const SynthFunCmd*) { NotInTerm("synth-fun is not allowed within a term."); }
+void GrammarVisitor::VisitSortDefCmd(const SortDefCmd*) { NotInTerm("define-sort is not allowed within a term."); }
+void GrammarVisitor::VisitSetOptsCmd(const SetOptsCmd*) { NotInTerm("set-opts is not allowed within a term."); }
+void GrammarVisitor::VisitVarDeclCmd(const VarDeclCmd*) { NotInTerm("declare-var is not allowed within a term."); }
+void GrammarVisitor::VisitConstraintCmd(const ConstraintCmd*) { NotInTerm("constraint is not allowed within a term."); }
+void GrammarVisitor::VisitSetLogicCmd(const SetLogicCmd*) { NotInTerm("set-logic is not allowed within a term."); }
+void GrammarVisitor::VisitCheckSynthCmd(const CheckSynthCmd*) { NotInTerm("check-synth is not allowed within a term."); }
+void GrammarVisitor::VisitArgSortPair(const ArgSortPair*) { NotInTerm("ArgSortPair is not allowed within a term."); }
+
+namespace {
+const char* const kSortInTerm = "A sort definition is not allowed within a term.";
+const char* const kGTermVisited = "GTerms should not be visited.";
+} // namespace
+
+void GrammarVisitor::VisitIntSortExpr(const IntSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitBVSortExpr(const BVSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitNamedSortExpr(const NamedSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitArraySortExpr(const ArraySortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitRealSortExpr(const RealSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitFunSortExpr(const FunSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitBoolSortExpr(const BoolSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitEnumSortExpr(const EnumSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitStringSortExpr(const StringSortExpr*) { NotInTerm(kSortInTerm); }
+void GrammarVisitor::VisitLetBindingTerm(const LetBindingTerm*) { NotInTerm("LetBindingTerm is handled within LetTerm."); }
+void GrammarVisitor::VisitLetBindingGTerm(const LetBindingGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitFunGTerm(const FunGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitLiteralGTerm(const LiteralGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitSymbolGTerm(const SymbolGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitLetGTerm(const LetGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitConstantGTerm(const ConstantGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitVariableGTerm(const VariableGTerm*) { NotInTerm(kGTermVisited); }
+void GrammarVisitor::VisitNTDef(const NTDef*) { NotInTerm("NTDef should not be visited."); }
+void GrammarVisitor::VisitLiteral(const Literal*) { NotInTerm("Literal should not be visited."); }
+
+std::string bin_to_hex(std::string binary) {
+    std::ostringstream hex;
+    hex << std::hex;
+    for (size_t start = 0; start < binary.size(); start += 4) {
+        // std::stoi throws std::invalid_argument or std::out_of_range for a group it cannot read.
+        hex << std::stoi(binary.substr(start, 4), nullptr, 2);
+    }
+    return hex.str();
+}
+
+} // namespace PelorinParser

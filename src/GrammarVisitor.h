@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ASTVisitorBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace PelorinParser {
+
+class GTerm;
+class Term;
+class SortExpr;
+class SymbolTable;
+
+/// Decides whether the body of one solution can be derived from the grammar of its synth-fun,
+/// from the non-terminal "Start", by a depth-first search over the alternatives in grammar
+/// order. NumMatched counts every term node matched on the way, including matches inside
+/// alternatives that were later abandoned: that count is the size reported for the solution.
+class GrammarVisitor : public ASTVisitorBase {
+public:
+    /// Starts at "Start"; VarMap maps each synth-fun argument to the solution's argument at the
+    /// same position.
+    GrammarVisitor(std::ostream& out, SymbolTable* symbolTable, const SynthFunCmd* synthFun,
+                   const FunDefCmd* solution);
+    /// Flushes Out.
+    ~GrammarVisitor() override;
+    GrammarVisitor(const GrammarVisitor&) = delete;
+    GrammarVisitor& operator=(const GrammarVisitor&) = delete;
+
+    /// Matches term against the non-terminal or symbol that CurGTerm (a SymbolGTerm) names.
+    /// Without any grammar every term adheres and each of its nodes counts once.
+    bool AdheresToGrammar(const Term* term);
+
+    void VisitProgram(const Program* node) override;
+    void VisitFunDefCmd(const FunDefCmd* node) override;
+    void VisitFunDeclCmd(const FunDeclCmd* node) override;
+    void VisitSynthFunCmd(const SynthFunCmd* node) override;
+    void VisitSortDefCmd(const SortDefCmd* node) override;
+    void VisitSetOptsCmd(const SetOptsCmd* node) override;
+    void VisitVarDeclCmd(const VarDeclCmd* node) override;
+    void VisitConstraintCmd(const ConstraintCmd* node) override;
+    void VisitSetLogicCmd(const SetLogicCmd* node) override;
+    void VisitCheckSynthCmd(const CheckSynthCmd* node) override;
+    void VisitArgSortPair(const ArgSortPair* node) override;
+    void VisitIntSortExpr(const IntSortExpr* node) override;
+    void VisitBVSortExpr(const BVSortExpr* node) override;
+    void VisitNamedSortExpr(const NamedSortExpr* node) override;
+    void VisitArraySortExpr(const ArraySortExpr* node) override;
+    void VisitRealSortExpr(const RealSortExpr* node) override;
+    void VisitFunSortExpr(const FunSortExpr* node) override;
+    void VisitBoolSortExpr(const BoolSortExpr* node) override;
+    void VisitEnumSortExpr(const EnumSortExpr* node) override;
+    void VisitStringSortExpr(const StringSortExpr* node) override;
+    void VisitLetBindingTerm(const LetBindingTerm* node) override;
+    void VisitFunTerm(const FunTerm* node) override;
+    void VisitLiteralTerm(const LiteralTerm* node) override;
+    void VisitSymbolTerm(const SymbolTerm* node) override;
+    void VisitLetTerm(const LetTerm* node) override;
+    void VisitLetBindingGTerm(const LetBindingGTerm* node) override;
+    void VisitFunGTerm(const FunGTerm* node) override;
+    void VisitLiteralGTerm(const LiteralGTerm* node) override;
+    void VisitSymbolGTerm(const SymbolGTerm* node) override;
+    void VisitLetGTerm(const LetGTerm* node) override;
+    void VisitConstantGTerm(const ConstantGTerm* node) override;
+    void VisitVariableGTerm(const VariableGTerm* node) override;
+    void VisitNTDef(const NTDef* node) override;
+    void VisitLiteral(const Literal* node) override;
+
+    std::ostream& Out;
+    SymbolTable* TheSymbolTable;
+    const SynthFunCmd* SynthFun;
+    const FunDefCmd* Solution;
+    const GTerm* CurGTerm;
+    bool Adheres;
+    int32_t NumMatched;
+    /// Grammar variable name to solution variable name.
+    std::unordered_map<std::string, std::string> VarMap;
+
+private:
+    bool Match(const Term* term, const GTerm* gterm);
+    bool MatchNonTerminal(const Term* term, const NTDef* nonTerminal);
+    /// Tries one pairing of the let's bindings with the grammar's; true if bindings and body match.
+    /// On a failure that left nothing behind, moves pairing to the last one that would fail alike.
+    bool TryPairing(const LetTerm* term, const LetGTerm* gterm, std::vector<size_t>& pairing);
+    /// The index of the first binding that fails to match, or the number of bindings.
+    size_t MatchLetBindings(const LetTerm* term, const LetGTerm* gterm, const std::vector<size_t>& pairing);
+    void EraseLetVariables(const LetGTerm* gterm);
+    bool SameOutsideLet(const std::unordered_map<std::string, std::string>& before, const LetGTerm* gterm) const;
+    static bool NextPairing(std::vector<size_t>& pairing);
+    bool MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm);
+    bool MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm) const;
+    bool MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const;
+    /// The sort of the solution's formal argument of that name, or null.
+    const SortExpr* SolutionArgumentSort(const std::string& name) const;
+    const NTDef* FindNonTerminal(const std::string& symbol) const;
+    void Count(int64_t matches);
+    void Succeed();
+
+    std::unique_ptr<GTerm> StartGTerm;
+    /// Non-terminals entered for a term node and not yet left: entering one again for the same
+    /// node consumes nothing, so that alternative fails instead of recursing for ever.
+    std::vector<std::pair<const Term*, const NTDef*>> Entered;
+};
+
+/// Hexadecimal digits of a string of binary digits, converted four at a time from the left,
+/// each group without leading zeros: "10110" gives "b0".
+std::string bin_to_hex(std::string binary);
+
+} // namespace PelorinParser
