@@ -2,6 +2,7 @@
 
 #include "ASTCmd.h"
 #include "PelorinParserException.h"
+#include "PushedScope.h"
 #include "SymbolTable.h"
 
 #include <sstream>
@@ -9,24 +10,6 @@
 namespace PelorinParser {
 
 namespace {
-
-/// Pushes a fresh scope and, on every path, pops back to the depth it found. A failing sort
-/// computation may leave its own let scope behind, so the guard pops down rather than once.
-class FreshScope {
-public:
-    explicit FreshScope(SymbolTable* table) : Table(table), Depth(table->Scopes.size()) { Table->Push(); }
-    ~FreshScope() {
-        while (Table->Scopes.size() > Depth) {
-            Table->Pop();
-        }
-    }
-    FreshScope(const FreshScope&) = delete;
-    FreshScope& operator=(const FreshScope&) = delete;
-
-private:
-    SymbolTable* Table;
-    size_t Depth;
-};
 
 /// Raises a flag for the lifetime of the guard.
 class FlagGuard {
@@ -223,7 +206,7 @@ void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
 }
 
 void InVisitor::VisitLetTerm(const LetTerm* node) {
-    FreshScope scope(TheSymbolTable);
+    PushedScope scope(TheSymbolTable);
     for (const auto& binding : node->Bindings) {
         VisitLetBinding(binding.get());
     }
