@@ -1,0 +1,5 @@
+(set-logic LIA)
+(synth-fun max2 ((x Int) (y Int)) Int)
+(declare-var x Int)
+(constraint (>= (max3 x x x) x))
+(check-synth)

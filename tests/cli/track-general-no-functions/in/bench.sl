@@ -1,0 +1,4 @@
+(set-logic BV)
+(declare-var x (BitVec 8))
+(constraint (= x x))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic Reals)
+(synth-fun f ((x Real)) Real)
+(declare-var r Real)
+(constraint (>= (f r) r))
+(check-synth)

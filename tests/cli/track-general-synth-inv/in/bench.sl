@@ -1,0 +1,8 @@
+(set-logic LIA)
+(synth-fun max2 ((x Int) (y Int)) Int)
+(synth-inv inv-f ((x Int)))
+(declare-var x Int)
+(declare-var y Int)
+(constraint (>= (max2 x y) x))
+(constraint (>= (max2 x y) y))
+(check-synth)

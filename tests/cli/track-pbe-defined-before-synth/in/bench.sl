@@ -1,0 +1,5 @@
+(set-logic BV)
+(define-fun g ((a (BitVec 8))) (BitVec 8) (bvadd a #x01))
+(synth-fun f ((a (BitVec 8))) (BitVec 8))
+(constraint (= (g (f #x01)) #x02))
+(check-synth)

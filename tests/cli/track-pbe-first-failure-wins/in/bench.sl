@@ -1,0 +1,6 @@
+(set-logic LIA)
+(synth-fun f ((a Int)) Int)
+(synth-inv inv-f ((a Int)))
+(declare-var x Int)
+(constraint (>= (f x) x))
+(check-synth)

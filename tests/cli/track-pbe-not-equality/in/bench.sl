@@ -1,0 +1,5 @@
+(set-logic SLIA)
+(synth-fun f ((name String)) String)
+(constraint (= (f "ab") "a"))
+(constraint (> (str.len (f "ab")) 0))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic BV)
+(synth-fun f ((a (BitVec 8))) (BitVec 8))
+(synth-inv inv-f ((a (BitVec 8))))
+(constraint (= (f #x01) #x02))
+(check-synth)

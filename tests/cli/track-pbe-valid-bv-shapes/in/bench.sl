@@ -1,0 +1,8 @@
+(set-logic BV)
+(synth-fun f ((a (BitVec 8)) (b (BitVec 8))) (BitVec 8))
+(synth-fun g ((a (BitVec 8))) (BitVec 8))
+(declare-var x (BitVec 8))
+(constraint (= (f #x01 #x02) #x03))
+(constraint (= #x03 (g #x01)))
+(constraint (let ((a (BitVec 8) (bvadd x #x01))) (= (g a) #x04)))
+(check-synth)

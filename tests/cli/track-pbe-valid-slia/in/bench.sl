@@ -1,0 +1,6 @@
+(set-logic SLIA)
+(synth-fun f ((name String)) String ((Start String (name " " (str.++ Start Start)))))
+(declare-var name String)
+(constraint (= (f "Ducati100") "Ducati"))
+(constraint (= "Honda" (f "Honda125")))
+(check-synth)
