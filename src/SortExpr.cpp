@@ -173,9 +173,10 @@ bool EnumSortExpr::Equals(const SortExpr& other) const {
 
 std::string EnumSortExpr::ToMangleString() const { return "EnumSort_" + EnumSortName; }
 
+// Over the distinct names in order, so that enumerations that are Equals also hash alike.
 uint32_t EnumSortExpr::Hash() const {
     uint64_t seed = HashCombine(0, Kind);
-    for (const std::string& constructor : EnumConstructors) {
+    for (const std::string& constructor : EnumConstructorSet) {
         seed = HashCombine(seed, StringHash(constructor));
     }
     return static_cast<uint32_t>(HashCombine(seed, StringHash(EnumSortName)));
