@@ -1,0 +1,270 @@
+#include "Parser.hpp"
+#include "PelorinParserException.h"
+#include "Scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace PelorinParser;
+
+namespace {
+
+using Token = GrammarParser::token;
+
+struct Scanned {
+    int Kind;
+    std::string Text; // yytext of the token
+    int64_t Line;
+    int64_t Col;
+};
+
+/// A stream over the given bytes, as the facade would hand the scanner a file.
+FILE* StreamOf(const std::string& input) {
+    FILE* file = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::rewind(file);
+    return file;
+}
+
+/// Every token of input up to and including the end token.
+std::vector<Scanned> Tokenise(const std::string& input) {
+    FILE* file = StreamOf(input);
+    yyin = file;
+    ResetScanner();
+    std::vector<Scanned> tokens;
+    int kind;
+    do {
+        kind = NextToken();
+        tokens.push_back({kind, yytext, yylinenum, yycolnum});
+    } while (kind != Token::TK_END && tokens.size() < 1000);
+    std::fclose(file);
+    yyin = nullptr;
+    return tokens;
+}
+
+struct Expected {
+    int Kind;
+    std::string Text;
+};
+
+void ExpectTokens(const std::string& input, const std::vector<Expected>& expected) {
+    SCOPED_TRACE("input: " + input);
+    std::vector<Scanned> tokens = Tokenise(input);
+    ASSERT_EQ(tokens.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(tokens[i].Kind, expected[i].Kind) << "token " << i;
+        EXPECT_EQ(tokens[i].Text, expected[i].Text) << "token " << i;
+    }
+    EXPECT_EQ(tokens.back().Kind, Token::TK_END);
+}
+
+TEST(ScannerTest, KeywordsWinOverSymbolsOnlyAsWholeTokens) {
+    const Expected keywords[] = {
+        {Token::TK_DEFINE_SORT, "define-sort"},
+        {Token::TK_DEFINE_FUN, "define-fun"},
+        {Token::TK_DECLARE_FUN, "declare-fun"},
+        {Token::TK_SET_OPTIONS, "set-options"},
+        {Token::TK_CHECK_SYNTH, "check-synth"},
+        {Token::TK_DECLARE_VAR, "declare-var"},
+        {Token::TK_DECLARE_PRIMED_VAR, "declare-primed-var"},
+        {Token::TK_SYNTH_FUN, "synth-fun"},
+        {Token::TK_SYNTH_INV, "synth-inv"},
+        {Token::TK_SET_LOGIC, "set-logic"},
+        {Token::TK_CONSTRAINT, "constraint"},
+        {Token::TK_INV_CONSTRAINT, "inv-constraint"},
+        {Token::TK_UNDERSCORE, "_"},
+        {Token::TK_BITVEC, "BitVec"},
+        {Token::TK_ARRAY, "Array"},
+        {Token::TK_INT, "Int"},
+        {Token::TK_STRING, "String"},
+        {Token::TK_BOOL, "Bool"},
+        {Token::TK_ENUM, "Enum"},
+        {Token::TK_REAL, "Real"},
+        {Token::TK_CONSTANT, "Constant"},
+        {Token::TK_VARIABLE, "Variable"},
+        {Token::TK_INPUT_VARIABLE, "InputVariable"},
+        {Token::TK_LOCAL_VARIABLE, "LocalVariable"},
+        {Token::TK_LET, "let"},
+        {Token::TK_BOOL_LITERAL, "true"},
+        {Token::TK_BOOL_LITERAL, "false"},
+    };
+    for (const Expected& keyword : keywords) {
+        ExpectTokens(keyword.Text, {keyword});
+        ExpectTokens(keyword.Text + "x", {{Token::TK_SYMBOL, keyword.Text + "x"}});
+        ExpectTokens(keyword.Text + "-2", {{Token::TK_SYMBOL, keyword.Text + "-2"}});
+    }
+    ExpectTokens("int True _x", {{Token::TK_SYMBOL, "int"}, {Token::TK_SYMBOL, "True"}, {Token::TK_SYMBOL, "_x"}});
+    ExpectTokens("(let)", {{Token::TK_LPAREN, "("}, {Token::TK_LET, "let"}, {Token::TK_RPAREN, ")"}});
+}
+
+TEST(ScannerTest, TextTokensCarryExactlyTheirCharacters) {
+    // The value handed to the parser is the token's own text, prefixes and quotes included.
+    const char* const inputs[] = {"true", "-5", "\"a b\"", "-5.25", "#x1aF", "<=>"};
+    for (const char* input : inputs) {
+        Tokenise(input);
+        EXPECT_EQ(TokenText(), input);
+    }
+    // Tokens without a value leave the last one untouched.
+    Tokenise("abc ( ) Int");
+    EXPECT_EQ(TokenText(), "abc");
+}
+
+TEST(ScannerTest, NumbersAndMinusSigns) {
+    const struct {
+        const char* Input;
+        std::vector<Expected> Tokens;
+    } cases[] = {
+        {"-5", {{Token::TK_INT_LITERAL, "-5"}}},
+        {"007", {{Token::TK_INT_LITERAL, "007"}}},
+        {"-5x", {{Token::TK_SYMBOL, "-5x"}}},
+        {"-", {{Token::TK_SYMBOL, "-"}}},
+        {"--5", {{Token::TK_SYMBOL, "--5"}}},
+        {"5x", {{Token::TK_INT_LITERAL, "5"}, {Token::TK_SYMBOL, "x"}}},
+        {"3.14", {{Token::TK_REAL_LITERAL, "3.14"}}},
+        {"-5.25", {{Token::TK_REAL_LITERAL, "-5.25"}}},
+        {"3.", {{Token::TK_INT_LITERAL, "3"}, {Token::TK_SYMBOL, "."}}},
+        {".5", {{Token::TK_SYMBOL, ".5"}}},
+        {"-5.", {{Token::TK_SYMBOL, "-5."}}},
+        {"-5.2.1", {{Token::TK_SYMBOL, "-5.2.1"}}},
+        {"1.5.2", {{Token::TK_REAL_LITERAL, "1.5"}, {Token::TK_SYMBOL, ".2"}}},
+    };
+    for (const auto& c : cases) {
+        ExpectTokens(c.Input, c.Tokens);
+    }
+}
+
+TEST(ScannerTest, BitVectorLiterals) {
+    const struct {
+        const char* Input;
+        std::vector<Expected> Tokens;
+    } cases[] = {
+        {"#b0101", {{Token::TK_BV_LITERAL, "#b0101"}}},
+        {"#x1aF", {{Token::TK_BV_LITERAL, "#x1aF"}}},
+        {"#b012", {{Token::TK_BV_LITERAL, "#b01"}, {Token::TK_INT_LITERAL, "2"}}},
+        {"#xfg", {{Token::TK_BV_LITERAL, "#xf"}, {Token::TK_SYMBOL, "g"}}},
+        {"#B01", {{Token::TK_BAD_CHAR, "#"}, {Token::TK_SYMBOL, "B01"}}},
+        {"#b", {{Token::TK_BAD_CHAR, "#"}, {Token::TK_SYMBOL, "b"}}},
+        {"#", {{Token::TK_BAD_CHAR, "#"}}},
+    };
+    for (const auto& c : cases) {
+        ExpectTokens(c.Input, c.Tokens);
+    }
+}
+
+TEST(ScannerTest, StringLiteralsHoldOnlyStringCharacters) {
+    const struct {
+        const char* Input;
+        std::vector<Expected> Tokens;
+    } cases[] = {
+        {"\"\"", {{Token::TK_STRING_LITERAL, "\"\""}}},
+        {"\"a, (b)\t+-*/!?\"", {{Token::TK_STRING_LITERAL, "\"a, (b)\t+-*/!?\""}}},
+        {"\"12.5\"", {{Token::TK_STRING_LITERAL, "\"12.5\""}}},
+        // No escape mechanism: the opening quote is a bad character and scanning goes on after it.
+        {"\"a\\b\"",
+         {{Token::TK_BAD_CHAR, "\""}, {Token::TK_SYMBOL, "a"}, {Token::TK_BAD_CHAR, "\\"}, {Token::TK_SYMBOL, "b"},
+          {Token::TK_BAD_CHAR, "\""}}},
+        {"\"a:b\"",
+         {{Token::TK_BAD_CHAR, "\""}, {Token::TK_SYMBOL, "a"}, {Token::TK_BAD_CHAR, ":"}, {Token::TK_SYMBOL, "b"},
+          {Token::TK_BAD_CHAR, "\""}}},
+        {"\"a#\"", {{Token::TK_BAD_CHAR, "\""}, {Token::TK_SYMBOL, "a"}, {Token::TK_BAD_CHAR, "#"},
+                    {Token::TK_BAD_CHAR, "\""}}},
+        // A semicolon inside quotes still starts a comment.
+        {"\"a;b\" c\nd", {{Token::TK_BAD_CHAR, "\""}, {Token::TK_SYMBOL, "a"}, {Token::TK_SYMBOL, "d"}}},
+        {"\"a\nb\"", {{Token::TK_BAD_CHAR, "\""}, {Token::TK_SYMBOL, "a"}, {Token::TK_SYMBOL, "b"},
+                      {Token::TK_BAD_CHAR, "\""}}},
+    };
+    for (const auto& c : cases) {
+        ExpectTokens(c.Input, c.Tokens);
+    }
+}
+
+TEST(ScannerTest, CharactersThatBeginNoTokenAreBadOneAtATime) {
+    const std::string bad[] = {"`", "'", "@", "[", "\\", "]", "{", "}", ",", ":", "\v", "\x01", "\x7f", "\x80",
+                               "\xff"};
+    for (const std::string& c : bad) {
+        ExpectTokens(c + "x", {{Token::TK_BAD_CHAR, c}, {Token::TK_SYMBOL, "x"}});
+    }
+    // The zero byte is one too; as a C string its text is empty.
+    std::vector<Scanned> tokens = Tokenise(std::string("\0x", 2));
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].Kind, Token::TK_BAD_CHAR);
+    EXPECT_EQ(tokens[0].Col, 1);
+    EXPECT_EQ(tokens[1].Kind, Token::TK_SYMBOL);
+
+    ExpectTokens("Color::Red", {{Token::TK_SYMBOL, "Color"}, {Token::TK_DOUBLE_COLON, "::"}, {Token::TK_SYMBOL, "Red"}});
+    ExpectTokens("a:b", {{Token::TK_SYMBOL, "a"}, {Token::TK_BAD_CHAR, ":"}, {Token::TK_SYMBOL, "b"}});
+}
+
+TEST(ScannerTest, CommentsRunToTheEndOfTheirLine) {
+    ExpectTokens("a ; b \"c\" \x01\xff@`\\ (\nd", {{Token::TK_SYMBOL, "a"}, {Token::TK_SYMBOL, "d"}});
+    ExpectTokens("; only a comment", {});
+    ExpectTokens(" \t\f\r\n;x\n\n  ;y", {});
+    std::vector<Scanned> tokens = Tokenise(";;\n;\nx");
+    EXPECT_EQ(tokens[0].Line, 3);
+    EXPECT_EQ(tokens[0].Col, 1);
+}
+
+TEST(ScannerTest, CountersGiveTheLineAndTheColumnAfterEachToken) {
+    // A tab, a carriage return and every other byte count as one column.
+    std::vector<Scanned> tokens = Tokenise("\n\n(check-synth)\n\tab\r\n;c\n  ");
+    const struct {
+        int Kind;
+        int64_t Line;
+        int64_t Col;
+    } expected[] = {
+        {Token::TK_LPAREN, 3, 1},
+        {Token::TK_CHECK_SYNTH, 3, 12},
+        {Token::TK_RPAREN, 3, 13},
+        {Token::TK_SYMBOL, 4, 3},
+        {Token::TK_END, 6, 2},
+    };
+    ASSERT_EQ(tokens.size(), std::size(expected));
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(tokens[i].Kind, expected[i].Kind) << "token " << i;
+        EXPECT_EQ(tokens[i].Line, expected[i].Line) << "token " << i;
+        EXPECT_EQ(tokens[i].Col, expected[i].Col) << "token " << i;
+    }
+    EXPECT_EQ(tokens.back().Text, "");
+}
+
+TEST(ScannerTest, ResetStartsEachInputAfreshAfterAnUnfinishedComment) {
+    std::vector<Scanned> first = Tokenise("a\nb ; no newline at the end");
+    EXPECT_EQ(first.back().Line, 2);
+    std::vector<Scanned> second = Tokenise("c (\nd");
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[0].Text, "c");
+    EXPECT_EQ(second[0].Line, 1);
+    EXPECT_EQ(second[0].Col, 1);
+    EXPECT_EQ(second[2].Text, "d");
+    EXPECT_EQ(second[2].Line, 2);
+}
+
+TEST(ScannerTest, TokensLongerThanTheInputBufferStayWhole) {
+    const std::string symbol(100000, 'q');
+    const std::string literal = "\"" + std::string(50000, ' ') + "\"";
+    ExpectTokens(symbol + " " + literal, {{Token::TK_SYMBOL, symbol}, {Token::TK_STRING_LITERAL, literal}});
+}
+
+TEST(ScannerTest, AReadErrorIsFatalWithStatusTwo) {
+    // Reading a directory fails; the scanner reports it and unwinds with the fatal status.
+    FILE* directory = std::fopen("/", "r");
+    ASSERT_NE(directory, nullptr);
+    yyin = directory;
+    ResetScanner();
+    testing::internal::CaptureStderr();
+    int status = 0;
+    try {
+        NextToken();
+    } catch (const ProcessExit& exit) {
+        status = exit.Status;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "input in flex scanner failed\n");
+    EXPECT_EQ(status, 2);
+    std::fclose(directory);
+    yyin = nullptr;
+}
+
+} // namespace
