@@ -1,3 +1,4 @@
+#include "FrontEndInput.h"
 #include "Parser.hpp"
 #include "PelorinParserException.h"
 #include "Scanner.h"
@@ -21,27 +22,15 @@ struct Scanned {
     int64_t Col;
 };
 
-/// A stream over the given bytes, as the facade would hand the scanner a file.
-FILE* StreamOf(const std::string& input) {
-    FILE* file = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), file);
-    std::rewind(file);
-    return file;
-}
-
 /// Every token of input up to and including the end token.
 std::vector<Scanned> Tokenise(const std::string& input) {
-    FILE* file = StreamOf(input);
-    yyin = file;
-    ResetScanner();
+    PelorinTest::ScannerInputOf scannerInput(input);
     std::vector<Scanned> tokens;
     int kind;
     do {
         kind = NextToken();
         tokens.push_back({kind, yytext, yylinenum, yycolnum});
     } while (kind != Token::TK_END && tokens.size() < 1000);
-    std::fclose(file);
-    yyin = nullptr;
     return tokens;
 }
 

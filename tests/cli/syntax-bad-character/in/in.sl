@@ -1,0 +1,4 @@
+(set-logic LIA)
+(declare-var x Int)
+(constraint (= x @))
+(check-synth)

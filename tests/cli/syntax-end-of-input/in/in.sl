@@ -1,0 +1,2 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int

@@ -1,0 +1,2 @@
+(set-logic lia)
+(check-synth)

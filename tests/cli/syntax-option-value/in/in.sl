@@ -1,0 +1,2 @@
+(set-options ((seed "a b")))
+(check-synth)

@@ -1,0 +1,3 @@
+(set-logic LIA)
+(set-logic LIA)
+(check-synth)

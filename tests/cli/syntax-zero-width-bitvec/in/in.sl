@@ -1,0 +1,3 @@
+(set-logic BV)
+(declare-var b (BitVec 0))
+(check-synth)
