@@ -231,8 +231,7 @@ void PrintVisitor::VisitInvConstraintCmd(const InvConstraintCmd* node) {
     NewLine();
 }
 
-const FunDefCmd* PrintVisitor::FindCondition(const InvConstraintCmd* node, const char* role,
-                                             const std::string& name,
+const FunDefCmd* PrintVisitor::FindCondition(const InvConstraintCmd* node, const char* role, const std::string& name,
                                              const std::vector<const SortExpr*>& sorts) const {
     const SymbolTableEntry* entry = Symtab->LookupFun(name, sorts);
     // An invariant entry has no definition; theory, synthesised and declared functions make
@@ -240,8 +239,8 @@ const FunDefCmd* PrintVisitor::FindCondition(const InvConstraintCmd* node, const
     const FunDefCmd* def = entry == nullptr ? nullptr : entry->GetFunDef();
     if (def == nullptr) {
         throw PelorinParserException(std::string(role) + name + " for invariant " + node->InvFunName +
-                                     " has not been defined over the argument sorts of " + node->InvFunName +
-                                     ". \n" + node->Location.ToString());
+                                     " has not been defined over the argument sorts of " + node->InvFunName + ". \n" +
+                                     node->Location.ToString());
     }
     // Keys of names such as "or..." keep only two argument sorts, so the lookup can find a
     // definition of another arity; its formals would not fit the applications below.
