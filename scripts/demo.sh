@@ -9,7 +9,11 @@ pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}"
 
 build=${PELORIN_BUILD_DIR:-$PELORIN_ROOT/build}
 pelorin_configure "$build"
-ninja -C "$build" pelorin >/dev/null
+# Build chatter only matters when the build fails.
+ninja -C "$build" pelorin >"$build/demo-build.log" 2>&1 || {
+    cat "$build/demo-build.log" >&2
+    exit 1
+}
 pelorin=$build/pelorin
 
 work=$(mktemp -d)
