@@ -403,6 +403,9 @@ TEST(ParserTest, NestingBeyondTheStackLimitIsASyntaxError) {
         EXPECT_EQ(end.Status, 1) << input.substr(0, 30);
         EXPECT_EQ(end.Report.rfind("Parse error: Last token read was: ", 0), 0u) << end.Report;
     }
+    // Each application level holds three entries ("(", the name, its argument list) above the three
+    // of "(constraint"; the stack reaches 10000 entries when the "(" of level 3333 has been shifted.
+    EXPECT_EQ(ParseEndingProcess(tooDeep[0]).Report, Report("(", 1, 12 + 3 * 3332));
 }
 
 TEST(ParserTest, EachParseGetsItsOwnLocations) {
