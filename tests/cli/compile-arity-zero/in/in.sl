@@ -1,0 +1,7 @@
+(set-logic LIA)
+(synth-inv inv ())
+(define-fun pre () Bool true)
+(define-fun trans () Bool true)
+(define-fun post () Bool true)
+(inv-constraint inv pre trans post)
+(check-synth)

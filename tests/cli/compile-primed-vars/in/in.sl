@@ -1,0 +1,7 @@
+(set-logic LIA)
+(define-sort Idx Int)
+(declare-primed-var i Idx)
+(declare-primed-var b Bool)
+(declare-primed-var w (BitVec 8))
+(declare-var k Int)
+(check-synth)
