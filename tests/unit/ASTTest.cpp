@@ -122,7 +122,8 @@ TEST(ASTCloneTest, ValueFieldsSurviveTheCopy) {
     EXPECT_EQ(static_cast<const SetOptsCmd&>(*opts.Clone()).Opts, opts.Opts);
 
     InvConstraintCmd inv(At(1, 1), "inv", "pre", "trans", "post");
-    const auto& invCopy = static_cast<const InvConstraintCmd&>(*inv.Clone());
+    std::unique_ptr<ASTCmd> invClone = inv.Clone();
+    const auto& invCopy = static_cast<const InvConstraintCmd&>(*invClone);
     EXPECT_EQ(invCopy.InvFunName + invCopy.PreFunName + invCopy.TransFunName + invCopy.PostFunName,
               "invpretranspost");
 
