@@ -23,13 +23,13 @@ pelorin_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPELORIN_TESTS=OFF
 ninja -C "$build" pelorin >/dev/null
 bin=$build/pelorin
 
-largest() { find "$@" -name '*.sl' -type f -printf '%s %p\n' | sort -rn | head -1 | cut -d' ' -f2-; }
+largest() { find "$@" -name '*.sl' -type f -printf '%s %p\n' | sort -rn | awk 'NR == 1' | cut -d' ' -f2-; }
 big=$(largest "$shared/corpus")
 big_inv=$(largest "$shared/corpus/Inv_Track")
 # The answered benchmark that is largest: the heaviest post-processing call with a real answer.
 pair=$(while IFS=$'\t' read -r answer benchmark; do
            printf '%s %s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
-       done <"$shared/solutions/pairs.tsv" | sort -rn | head -1 | cut -d' ' -f2-)
+       done <"$shared/solutions/pairs.tsv" | sort -rn | awk 'NR == 1' | cut -d' ' -f2-)
 answer=$shared/${pair%%$'\t'*}
 answered=$shared/${pair#*$'\t'}
 
@@ -38,7 +38,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # median of the numbers on standard input
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 instructions() {
     command -v valgrind >/dev/null 2>&1 || { echo "-"; return; }
