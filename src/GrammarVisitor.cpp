@@ -77,6 +77,16 @@ uint64_t SaturatingMul(uint64_t a, uint64_t b) {
     return b != 0 && a > std::numeric_limits<uint64_t>::max() / b ? std::numeric_limits<uint64_t>::max() : a * b;
 }
 
+const int64_t kMatchLimit = std::numeric_limits<int64_t>::max() / 2;
+
+int64_t SaturatingProduct(uint64_t times, int64_t matches) {
+    if (matches <= 0 || times == 0) {
+        return 0;
+    }
+    uint64_t limit = static_cast<uint64_t>(kMatchLimit);
+    return times > limit / static_cast<uint64_t>(matches) ? kMatchLimit : static_cast<int64_t>(times) * matches;
+}
+
 /// How many arrangements of p[from..] come after the current one in lexicographic order
 /// (saturating): its rank when the order is read backwards.
 uint64_t LaterArrangements(const std::vector<size_t>& p, size_t from) {
@@ -112,6 +122,9 @@ GrammarVisitor::~GrammarVisitor() {
 }
 
 bool GrammarVisitor::AdheresToGrammar(const Term* term) {
+    if (Entered.empty()) {
+        VarMapChanged = true; // the caller may have set VarMap itself
+    }
     if (SynthFun->GrammarRules.empty()) {
         Count(CountTermNodes(term));
         Adheres = true;
@@ -128,12 +141,24 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
 }
 
 bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal) {
-    // Entries for this term sit on top of the stack; those below belong to its ancestors.
+    // Entries for this term sit on top of the stack; those below belong to its ancestors and
+    // cannot be reached again from here.
+    MemoKey key{term, nonTerminal, CurrentVarMapState(), {}};
     for (auto it = Entered.rbegin(); it != Entered.rend() && it->first == term; ++it) {
         if (it->second == nonTerminal) {
             return false;
         }
+        key.EnteredForTerm.push_back(it->second);
     }
+    std::sort(key.EnteredForTerm.begin(), key.EnteredForTerm.end());
+    auto known = Memo.find(key);
+    if (known != Memo.end()) {
+        Count(known->second.Matches);
+        return known->second.Matched;
+    }
+
+    const int64_t matchedBefore = TotalMatched;
+    const uint32_t stateBefore = key.VarMapState;
     Entered.emplace_back(term, nonTerminal);
     bool matched = false;
     for (const GTermUPtr& expansion : nonTerminal->Expansions) {
@@ -143,7 +168,33 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
         }
     }
     Entered.pop_back();
+    // The outcome and the count depend only on the key, unless a let left VarMap changed.
+    if (CurrentVarMapState() == stateBefore) {
+        Memo.emplace(std::move(key), MemoEntry{matched, TotalMatched - matchedBefore});
+    }
     return matched;
+}
+
+uint32_t GrammarVisitor::CurrentVarMapState() {
+    if (VarMapChanged) {
+        std::vector<std::pair<std::string, std::string>> content(VarMap.begin(), VarMap.end());
+        std::sort(content.begin(), content.end());
+        auto inserted = VarMapStates.emplace(std::move(content), static_cast<uint32_t>(VarMapStates.size()));
+        VarMapState = inserted.first->second;
+        VarMapChanged = false;
+    }
+    return VarMapState;
+}
+
+size_t GrammarVisitor::MemoKeyHash::operator()(const MemoKey& key) const {
+    size_t seed = std::hash<const void*>()(key.TheTerm);
+    auto mix = [&seed](size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    mix(std::hash<const void*>()(key.NonTerminal));
+    mix(key.VarMapState);
+    for (const NTDef* entered : key.EnteredForTerm) {
+        mix(std::hash<const void*>()(entered));
+    }
+    return seed;
 }
 
 bool GrammarVisitor::Match(const Term* term, const GTerm* gterm) {
@@ -167,8 +218,8 @@ const NTDef* GrammarVisitor::FindNonTerminal(const std::string& symbol) const {
 
 void GrammarVisitor::Count(int64_t matches) {
     // Saturates: a count that large is no size anyone reads, but it must not wrap.
-    int64_t total = static_cast<int64_t>(NumMatched) + matches;
-    NumMatched = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+    TotalMatched = matches > kMatchLimit - TotalMatched ? kMatchLimit : TotalMatched + matches;
+    NumMatched = static_cast<int32_t>(std::min<int64_t>(TotalMatched, std::numeric_limits<int32_t>::max()));
 }
 
 void GrammarVisitor::Succeed() {
@@ -304,30 +355,36 @@ void GrammarVisitor::VisitLetTerm(const LetTerm* node) {
 
 void GrammarVisitor::EraseLetVariables(const LetGTerm* gterm) {
     for (const auto& binding : gterm->Bindings) {
-        VarMap.erase(binding->VarName);
+        EraseVariable(binding->VarName);
     }
+}
+
+void GrammarVisitor::EraseVariable(const std::string& name) {
+    if (VarMap.erase(name) != 0) {
+        VarMapChanged = true;
+    }
+}
+
+void GrammarVisitor::SetVariable(const std::string& name, const std::string& value) {
+    VarMap[name] = value;
+    VarMapChanged = true;
 }
 
 bool GrammarVisitor::TryPairing(const LetTerm* term, const LetGTerm* gterm, std::vector<size_t>& pairing) {
     const auto before = VarMap;
-    const int32_t matchedBefore = NumMatched;
+    const int64_t matchedBefore = TotalMatched;
     size_t failedAt = MatchLetBindings(term, gterm, pairing);
     if (failedAt == pairing.size() && Match(term->BoundInTerm.get(), gterm->BoundInTerm.get())) {
         return true;
     }
     for (size_t i = 0; i < failedAt; ++i) {
-        VarMap.erase(gterm->Bindings[pairing[i]]->VarName);
+        EraseVariable(gterm->Bindings[pairing[i]]->VarName);
     }
     if (failedAt < pairing.size() && SameOutsideLet(before, gterm)) {
         // Every later pairing with the same prefix up to the failed binding repeats this attempt
         // exactly: count their matches and step past them instead of retrying each.
         uint64_t repeats = LaterArrangements(pairing, failedAt + 1);
-        int64_t perAttempt = static_cast<int64_t>(NumMatched) - matchedBefore;
-        if (perAttempt > 0 && repeats > 0) {
-            uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-            Count(repeats > limit / static_cast<uint64_t>(perAttempt) ? std::numeric_limits<int32_t>::max()
-                                                                      : static_cast<int64_t>(repeats) * perAttempt);
-        }
+        Count(SaturatingProduct(repeats, TotalMatched - matchedBefore));
         // The tail in descending order is the last pairing with this prefix.
         std::sort(pairing.begin() + static_cast<std::ptrdiff_t>(failedAt) + 1, pairing.end(),
                   [](size_t a, size_t b) { return a > b; });
@@ -361,7 +418,7 @@ size_t GrammarVisitor::MatchLetBindings(const LetTerm* term, const LetGTerm* gte
             TheSymbolTable->ResolveSort(termBinding->VarSort.get())->Kind) {
             return i;
         }
-        VarMap[grammarBinding->VarName] = termBinding->VarName;
+        SetVariable(grammarBinding->VarName, termBinding->VarName);
         if (!Match(termBinding->BoundToTerm.get(), grammarBinding->BoundToTerm.get())) {
             return i;
         }

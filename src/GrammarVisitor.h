@@ -2,7 +2,9 @@
 
 #include "ASTVisitorBase.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -90,6 +92,10 @@ private:
     /// The index of the first binding that fails to match, or the number of bindings.
     size_t MatchLetBindings(const LetTerm* term, const LetGTerm* gterm, const std::vector<size_t>& pairing);
     void EraseLetVariables(const LetGTerm* gterm);
+    void EraseVariable(const std::string& name);
+    void SetVariable(const std::string& name, const std::string& value);
+    /// A number that stands for the content of VarMap.
+    uint32_t CurrentVarMapState();
     bool SameOutsideLet(const std::unordered_map<std::string, std::string>& before, const LetGTerm* gterm) const;
     static bool NextPairing(std::vector<size_t>& pairing);
     bool MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm);
@@ -101,7 +107,34 @@ private:
     void Count(int64_t matches);
     void Succeed();
 
+    struct MemoKey {
+        const Term* TheTerm;
+        const NTDef* NonTerminal;
+        uint32_t VarMapState;
+        std::vector<const NTDef*> EnteredForTerm; ///< sorted
+        bool operator==(const MemoKey& other) const {
+            return TheTerm == other.TheTerm && NonTerminal == other.NonTerminal &&
+                   VarMapState == other.VarMapState && EnteredForTerm == other.EnteredForTerm;
+        }
+    };
+    struct MemoKeyHash {
+        size_t operator()(const MemoKey& key) const;
+    };
+    struct MemoEntry {
+        bool Matched;
+        int64_t Matches;
+    };
+
     std::unique_ptr<GTerm> StartGTerm;
+    /// Exact count, saturating far above what NumMatched can show.
+    int64_t TotalMatched = 0;
+    /// Outcomes and counts of matching a term against a non-terminal: the search retries the
+    /// same subterm against the same non-terminal in every alternative that shares a prefix,
+    /// which without this grows exponentially with the depth of the term.
+    std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> Memo;
+    std::map<std::vector<std::pair<std::string, std::string>>, uint32_t> VarMapStates;
+    uint32_t VarMapState = 0;
+    bool VarMapChanged = true;
     /// Non-terminals entered for a term node and not yet left: entering one again for the same
     /// node consumes nothing, so that alternative fails instead of recursing for ever.
     std::vector<std::pair<const Term*, const NTDef*>> Entered;

@@ -1,0 +1,198 @@
+#include "SygusGrmrChecker.h"
+
+#include "ASTCmd.h"
+#include "GrammarVisitor.h"
+#include "InVisitor.h"
+#include "OutVisitor.h"
+#include "PelorinParser.h"
+#include "PelorinParserException.h"
+#include "PrintVisitor.h"
+#include "SygusParser.h"
+#include "SymbolTable.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace PelorinParser {
+
+namespace {
+
+const char* const kCleanedSolverOutput = "__sygus_solversout_cleaned.sl";
+const char* const kCleanedBenchmark = "__sygus_benchmark_cleaned.sl";
+const char* const kCompiledBenchmark = "__sygus_benchmark";
+const char* const kQueryFile = "__sygus_grmrchecker_output.smt";
+
+struct Verdict {
+    bool AllSolved = true;
+    bool AllAdhere = true;
+    int32_t TotalSize = 0;
+    std::ostringstream Details;
+};
+
+/// Answers are recognised by name and by the kinds of their sorts; bit-vector widths are not
+/// compared.
+bool Answers(const SymbolTable& table, const FunDefCmd& answer, const SynthFunCmd& fun) {
+    auto kind = [&table](const SortExprUPtr& sort) { return table.ResolveSort(sort.get())->Kind; };
+    if (answer.FunName != fun.FunName || kind(answer.RetSort) != kind(fun.RetSort) ||
+        answer.Arguments.size() != fun.Arguments.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < fun.Arguments.size(); ++k) {
+        if (kind(answer.Arguments[k]->Sort) != kind(fun.Arguments[k]->Sort)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Lets the answers be read as definitions of the names they answer.
+void RemoveSynthFunctions(SymbolTable& table) {
+    for (auto& scope : table.Scopes) {
+        auto& bindings = scope->Bindings;
+        for (auto it = bindings.begin(); it != bindings.end();) {
+            if (it->second != nullptr && it->second->GetKind() == STENTRY_SYNTH_FUNCTION) {
+                it = bindings.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+bool HasStart(const SynthFunCmd& fun) {
+    return std::any_of(fun.GrammarRules.begin(), fun.GrammarRules.end(),
+                       [](const std::unique_ptr<NTDef>& rule) { return rule->Symbol == "Start"; });
+}
+
+/// The answer's size if it keeps to the grammar, else 0.
+int32_t AnswerSize(SymbolTable& benchmark, const SynthFunCmd& fun, const FunDefCmd& answer) {
+    if (!fun.GrammarRules.empty() && !HasStart(fun)) {
+        throw PelorinParserException("Grammar for function " + fun.FunName + " has no Start axiom.");
+    }
+    // The search only looks names and sorts up, so it can read the benchmark's table itself
+    // rather than a copy, which would cost more than the search.
+    GrammarVisitor grammar(std::cout, &benchmark, &fun, &answer);
+    grammar.AdheresToGrammar(answer.Def.get());
+    return grammar.Adheres ? grammar.NumMatched : 0;
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}
+
+/// Puts every answer in place of the function it answers (the last one wins) and checks each
+/// against the function's grammar.
+void CheckAnswers(SymbolTable& benchmark, std::vector<const ASTCmd*>& cmds,
+                  const std::vector<const FunDefCmd*>& answers, Verdict& verdict) {
+    for (const ASTCmd*& cmd : cmds) {
+        if (cmd->Kind != CMDKIND_SYNTHFUN) {
+            continue;
+        }
+        const SynthFunCmd* fun = static_cast<const SynthFunCmd*>(cmd);
+        bool answered = false;
+        for (const FunDefCmd* answer : answers) {
+            if (!Answers(benchmark, *answer, *fun)) {
+                continue;
+            }
+            answered = true;
+            cmd = answer;
+            int32_t size = AnswerSize(benchmark, *fun, *answer);
+            verdict.Details << "(" << fun->FunName << " " << size << ") ";
+            verdict.TotalSize = SaturatingAdd(verdict.TotalSize, size);
+            if (size == 0) {
+                verdict.AllAdhere = false;
+            }
+        }
+        if (!answered) {
+            verdict.Details << "(" << fun->FunName << " -1) ";
+            verdict.AllSolved = false;
+        }
+    }
+}
+
+void PrintVerdict(const Verdict& verdict) {
+    std::ostream& out = std::cout;
+    if (verdict.AllSolved && verdict.AllAdhere) {
+        out << "adheres=true " << std::endl;
+    }
+    out << "exprs-total-size=" << verdict.TotalSize << std::endl;
+    out << "exprs-details=" << verdict.Details.str() << std::endl;
+    if (verdict.AllSolved && verdict.AllAdhere) {
+        return;
+    }
+    if (verdict.AllSolved) {
+        out << "adheres=false" << std::endl << "starexec-result=violates_grammar" << std::endl;
+    } else {
+        out << "adheres= n/a (not all solved)" << std::endl << "starexec-result=unsolved" << std::endl;
+    }
+}
+
+/// The answers in place of the functions to synthesise and each constraint asserted under its
+/// quantifier prefix, for a verifier to check.
+void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds) {
+    std::ofstream query(kQueryFile);
+    PrintVisitor printer(query, &benchmark, false, true);
+    query << facts.SetLogicText << "\n";
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        const ASTCmd* cmd = cmds[i];
+        if (cmd->Kind != CMDKIND_CONSTRAINT) {
+            cmd->Accept(&printer);
+            continue;
+        }
+        const std::string& prefix = facts.ForallPrefixes[i];
+        query << "(assert " << prefix;
+        static_cast<const ConstraintCmd*>(cmd)->TheTerm->Accept(&printer);
+        query << (prefix.empty() ? ")" : "))") << "\n";
+    }
+    query << "(check-sat)\n";
+}
+
+void CheckSolutions() {
+    std::ofstream(kCompiledBenchmark).close();
+    // A benchmark that fails its checks ends the run here, before anything is reported.
+    ParseAndPrint(kCleanedBenchmark, kCompiledBenchmark, true);
+
+    PelorinParser benchmarkFacade;
+    benchmarkFacade(kCompiledBenchmark, false);
+    SymbolTable* benchmark = benchmarkFacade.GetSymbolTable();
+    const Program* benchmarkProgram = benchmarkFacade.GetProgram();
+    InVisitor facts(std::cout, benchmark, CMPTRK_GENERAL);
+    benchmarkProgram->Accept(&facts);
+
+    RemoveSynthFunctions(*benchmark);
+    PelorinParser solutionFacade(benchmark->Clone());
+    solutionFacade(kCleanedSolverOutput, false);
+    SymbolTable* solutionTable = solutionFacade.GetSymbolTable();
+    const Program* solutionProgram = solutionFacade.GetProgram();
+    OutVisitor answers(std::cout, solutionTable);
+    solutionProgram->Accept(&answers);
+
+    std::vector<const ASTCmd*> cmds = facts.CollectedCmds;
+    Verdict verdict;
+    CheckAnswers(*benchmark, cmds, answers.FunDefs, verdict);
+    PrintVerdict(verdict);
+    if (verdict.AllSolved && verdict.AllAdhere) {
+        WriteQuery(*benchmark, facts, cmds);
+    }
+}
+
+} // namespace
+
+void SygusGrmrChecker() {
+    try {
+        CheckSolutions();
+    } catch (const std::exception& e) {
+        std::cout << "syntax-error={" << e.what() << "}" << std::endl;
+    }
+}
+
+} // namespace PelorinParser
