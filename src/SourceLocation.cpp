@@ -2,6 +2,7 @@
 
 namespace PelorinParser {
 
+// Constant-initialised (constexpr constructor), so nodes built during static start-up see it set.
 const SourceLocation SourceLocation::None(-1, -1);
 
 std::string SourceLocation::ToString() const {

@@ -7,7 +7,7 @@ namespace PelorinParser {
 
 class SourceLocation {
 public:
-    SourceLocation(int32_t lineNum, int32_t colNum) : LineNum(lineNum), ColNum(colNum) {}
+    constexpr SourceLocation(int32_t lineNum, int32_t colNum) : LineNum(lineNum), ColNum(colNum) {}
 
     /// "Line: L, Col: C", the suffix of many messages.
     std::string ToString() const;
