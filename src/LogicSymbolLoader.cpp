@@ -2,6 +2,7 @@
 
 #include "SymbolTable.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,9 +162,13 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
     RegisteredTypes.Insert(std::make_unique<RealSortExpr>());
     RegisteredTypes.Insert(std::make_unique<IntSortExpr>());
 
+    // The bit-vector tables make up almost all of the bindings; no rehashing while they go in.
+    constexpr size_t kBVWidths = 64;
+    table->Scopes.front()->Bindings.reserve(std::size(kCore) + kBVWidths * std::size(kBitVectors) +
+                                            std::size(kIntegers) + std::size(kReals) + std::size(kStrings));
     const SlotSorts sorts;
     BindAll(table, kCore, sorts);
-    for (uint32_t width = 1; width <= 64; ++width) {
+    for (uint32_t width = 1; width <= kBVWidths; ++width) {
         if (RegisteredTypes.Insert(std::make_unique<BVSortExpr>(SourceLocation::None, width))) {
             LoadBV(table, width);
         }

@@ -1,0 +1,217 @@
+#include "ParseSupport.h"
+
+#include "GTerm.h"
+#include "SymbolTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace PelorinTest {
+namespace {
+
+using namespace PelorinParser;
+
+const char* const kDeclarations = R"((set-logic LIA)
+(declare-var x Int)
+(declare-var r Real)
+(declare-var b (_ BitVec 8))
+(declare-var w (_ BitVec 65))
+(define-fun c () Int 3)
+(define-fun inc ((a Int)) Int (+ a 1))
+(synth-inv inv ((p Int) (q Int)))
+(define-sort Color (Enum (Red Green)))
+(define-sort N Int)
+(declare-var k Color)
+)";
+
+/// Describes a sort as returned, before resolution: named sorts stay names.
+std::string Describe(const SortExpr* sort) {
+    if (sort == nullptr) {
+        return "(null)";
+    }
+    if (sort->Kind == SORTKIND_NAMED) {
+        return "named " + static_cast<const NamedSortExpr*>(sort)->Name;
+    }
+    return sort->ToMangleString();
+}
+
+class SortInferenceTest : public FreshRegistryTest {
+protected:
+    void SetUp() override {
+        FreshRegistryTest::SetUp();
+        Facade = std::make_unique<PelorinParser::PelorinParser>();
+        ASSERT_EQ(CheckText(*Facade, kDeclarations), "");
+        Table = Facade->GetSymbolTable();
+    }
+
+    /// Parses "(constraint TERM)" and hands out its term; the program stays alive.
+    const Term* ParseTerm(const std::string& term) {
+        Parsed = ParseOnly("(constraint " + term + ")");
+        return static_cast<const ConstraintCmd*>(Parsed->Cmds.at(0).get())->TheTerm.get();
+    }
+
+    /// The expansion of a one-rule grammar.
+    const GTerm* ParseGTerm(const std::string& gterm) {
+        Parsed = ParseOnly("(synth-fun probe ((a Int)) Int ((Start Int (" + gterm + "))))");
+        const auto* synthFun = static_cast<const SynthFunCmd*>(Parsed->Cmds.at(0).get());
+        return synthFun->GrammarRules.at(0)->Expansions.at(0).get();
+    }
+
+    template <typename Node>
+    std::string SortOf(const Node* node, SymbolTable* table) {
+        try {
+            return Describe(node->GetTermSort(table));
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+    }
+
+    std::unique_ptr<PelorinParser::PelorinParser> Facade;
+    SymbolTable* Table = nullptr;
+    std::unique_ptr<Program> Parsed;
+};
+
+struct Case {
+    const char* Text;
+    const char* Expected;
+};
+
+TEST_F(SortInferenceTest, Terms) {
+    const Case cases[] = {
+        {"(+ x 1)", "Int"},
+        {"(+ x 1 2 3)", "Int"},
+        {"(- 5)", "Int"},
+        {"(- 5 3)", "Int"},
+        {"(- x 1 2)",
+         "error: Could not determine type of term: (- x 1 2)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 21"},
+        {"(ite true x r)",
+         "error: Could not determine type of term: (ite true x r)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 26"},
+        {"c", "Int"},
+        {"(c)", "Int"},
+        {"inc", "error: Could not resolve identifier \"inc\""},
+        {"(inc x)", "Int"},
+        {"undeclared", "error: Could not resolve identifier \"undeclared\""},
+        {"(inc undeclared)", "error: Could not resolve identifier \"undeclared\""},
+        // A variable applied like a function: its function key is not bound.
+        {"(x 1)",
+         "error: Could not determine type of term: (x 1)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 17"},
+        {"(inv 1 2)", "error: Identifier \"inv\" is an invariant and cannot be explicitly ref to."},
+        {"(inv 1)",
+         "error: Could not determine type of term: (inv 1)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 19"},
+        // The bare-name entry of an invariant has no sort; callers resolve and fail.
+        {"inv", "(null)"},
+        {"(to_real x)", "Real"},
+        {"(to_int r)", "Int"},
+        {"(is_int r)", "Bool"},
+        {"(bv2nat b)", "Int"},
+        {"(bvcomp b b)", "BV8"},
+        {"(bvadd b #x01)", "BV8"},
+        {"(bvadd w w)", "BV65"},
+        {"#x0f", "BV8"},
+        {"#b101", "BV3"},
+        {"(str.len \"ab\")", "Int"},
+        {"(str.++ \"a\" (int.to.str x))", "String"},
+        // No String sort has been declared, so = on strings is not bound yet.
+        {"(= \"a\" \"b\")",
+         "error: Could not determine type of term: (= \"a\" \"b\")\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 23"},
+        {"(let ((y Int 1) (z Int (+ y 1))) z)", "Int"},
+        {"(let ((y N 1)) y)", "named N"},
+        {"(let ((y Bool 1)) y)", "error: Let bound term \"y\" does not match the expected sort.\nLine: 1, Col: 28"},
+        {"(let ((y Int 1) (y Int 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
+        {"Color::Red", "named Color"},
+        {"(= k Color::Green)", "Bool"},
+        {"Color::Purple",
+         "error: Constructor \"Purple\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 25"},
+        {"Shade::Red", "error: Identifier \"Shade\" does not refer to an enumeration sort\nLine: 1, Col: 22"},
+        {"N::Red", "error: Identifier \"N\" does not refer to an enumeration sort\nLine: 1, Col: 18"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+        EXPECT_EQ(Table->Scopes.size(), 1u) << c.Text;
+    }
+}
+
+TEST_F(SortInferenceTest, StringEqualityOnceAStringSortIsDeclared) {
+    ASSERT_EQ(CheckText(*Facade, "(declare-var s String)"), "");
+    EXPECT_EQ(SortOf(ParseTerm("(= s \"b\")"), Table), "Bool");
+    EXPECT_EQ(SortOf(ParseTerm("(ite (= s s) s \"c\")"), Table), "String");
+}
+
+TEST_F(SortInferenceTest, LetResultIsOwnedByTheTreeNotByTheDeletedScope) {
+    const struct {
+        const char* Text;
+        int Depth; // how many lets down the binding that provides the sort sits
+    } cases[] = {
+        {"(let ((y Int 1)) y)", 0},
+        {"(let ((y Int 1)) (let ((z Bool true)) y))", 0},
+        {"(let ((y Int 1)) (let ((z Bool true)) z))", 1},
+    };
+    for (const auto& c : cases) {
+        const auto* let = static_cast<const LetTerm*>(ParseTerm(c.Text));
+        const auto* provider = let;
+        for (int i = 0; i < c.Depth; ++i) {
+            provider = static_cast<const LetTerm*>(provider->BoundInTerm.get());
+        }
+        const SortExpr* sort = let->GetTermSort(Table);
+        EXPECT_EQ(sort, provider->Bindings.at(0)->VarSort.get()) << c.Text;
+    }
+}
+
+TEST_F(SortInferenceTest, FunctionKeyBoundToSomethingElse) {
+    // Only a table filled by hand can hold a function key whose sort is not a function sort.
+    Table->Scopes.back()->CheckedBind("odd_@_Int",
+                                      std::make_unique<SymbolTableEntry>(STENTRY_SYNTH_FUNCTION, std::make_unique<IntSortExpr>()));
+    EXPECT_EQ(SortOf(ParseTerm("(odd 1)"), Table),
+              "error: Identifier \"odd\" does not refer to an function, but used as one");
+    EXPECT_EQ(SortOf(ParseGTerm("(odd 1)"), Table),
+              "error: Identifier \"odd\" does not refer to a function, but is used as one");
+}
+
+TEST_F(SortInferenceTest, GrammarTerms) {
+    const Case cases[] = {
+        {"x", "Int"},
+        {"c", "Int"},
+        {"nothing", "error: Could not resolve identifier \"nothing\""},
+        {"(+ x 1)", "Int"},
+        {"(+ x 1 2)", "Int"},
+        {"(- x 1 2)", "error: Could not resolve identifier \"-\""},
+        {"(inv 1 2)", "error: Identifier \"inv\" is an invariant which cannot be explicitly referred to."},
+        {"(Constant Real)", "Real"},
+        {"(Variable Bool)", "Bool"},
+        {"(InputVariable (_ BitVec 4))", "BV4"},
+        {"Color::Green", "named Color"},
+        {"Color::Blue",
+         "error: Constructor \"Blue\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 55"},
+        {"(let ((z Int 1)) x)", "Int"},
+        // The grammar let's scope is the one the parser made: its variables are not bound in it.
+        {"(let ((z Int 1)) (+ z 1))", "error: Could not resolve identifier \"z\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortOf(ParseGTerm(c.Text), Table), c.Expected) << c.Text;
+        EXPECT_EQ(Table->Scopes.size(), 1u) << c.Text;
+    }
+}
+
+TEST_F(SortInferenceTest, GrammarLetScopeIsBorrowedAndGivenBack) {
+    const auto* let = static_cast<const LetGTerm*>(ParseGTerm("(let ((z Int 1)) z)"));
+    let->Scope->CheckedBind("z", std::make_unique<SymbolTableEntry>(STENTRY_VARIABLE, std::make_unique<IntSortExpr>()));
+    EXPECT_EQ(SortOf(let, Table), "Int");
+    EXPECT_EQ(Table->Scopes.size(), 1u);
+    // The node still owns its scope; deleting the tree must free it exactly once.
+    EXPECT_NE(let->Scope->Lookup("z"), nullptr);
+}
+
+} // namespace
+} // namespace PelorinTest
