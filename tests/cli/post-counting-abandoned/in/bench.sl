@@ -1,0 +1,5 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int ((Start Int ((+ Start C) (+ Start Start) x 2)) (C Int (1))))
+(declare-var a Int)
+(constraint (> (f a) a))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int ((Start Int (A (+ Start Start))) (A Int (A Start x 1))))
+(declare-var a Int)
+(constraint (> (f a) a))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int ((Start Int (x 2 (let ((y Int Start) (z Int C)) (+ y z)))) (C Int (1 2))))
+(declare-var a Int)
+(constraint (> (f a) a))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic LIA)
+(declare-var a Int)
+(define-fun g ((x Int)) Int (+ x 1))
+(constraint (> (g a) a))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int ((S Int (x 1))))
+(declare-var a Int)
+(constraint (>= (f a) a))
+(check-synth)

@@ -1,0 +1,5 @@
+(set-logic BV)
+(synth-fun f ((x (BitVec 8))) (BitVec 8) ((Start (BitVec 8) ((bvadd Start Start) x (Constant (BitVec 8))))))
+(declare-var a (BitVec 8))
+(constraint (= (f a) (bvadd a #x01)))
+(check-synth)

@@ -1,0 +1,6 @@
+(set-logic LIA)
+(synth-fun f ((x Int)) Int ((Start Int ((+ Start Start) x 1))))
+(synth-fun g ((x Int)) Int ((Start Int ((+ Start Start) x 1))))
+(declare-var a Int)
+(constraint (>= (f a) (g a)))
+(check-synth)
