@@ -18,6 +18,7 @@ int NextToken();
 const std::string& TokenText();
 
 /// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
+/// yyin is kept and never read here, so it may be set before or after the call.
 void ResetScanner();
 
 } // namespace PelorinParser
