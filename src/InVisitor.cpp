@@ -176,12 +176,7 @@ void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
         return;
     }
     if (InEquality) {
-        std::vector<const SortExpr*> argSorts;
-        for (const auto& each : node->Args) {
-            argSorts.push_back(each->GetTermSort(TheSymbolTable));
-        }
-        const SymbolTableEntry* entry = TheSymbolTable->LookupFun(node->FunName, argSorts);
-        if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION) {
+        if (AppliesSynthFun(node)) {
             SynthAppFound = true;
         } else {
             HasNonExampleConstraint = true;
@@ -196,6 +191,39 @@ void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
     }
     HasNonExampleConstraint = true;
     arg->Accept(this);
+}
+
+bool InVisitor::AppliesSynthFun(const FunTerm* node) {
+    // Computing the argument sorts walks the whole subterm, once per argument of every enclosing
+    // application; skip it when no function to synthesise can have the name.
+    if (!MayNameSynthFun(node->FunName)) {
+        return false;
+    }
+    std::vector<const SortExpr*> argSorts;
+    for (const auto& each : node->Args) {
+        argSorts.push_back(each->GetTermSort(TheSymbolTable));
+    }
+    const SymbolTableEntry* entry = TheSymbolTable->LookupFun(node->FunName, argSorts);
+    return entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION;
+}
+
+// A function key is the name, then "_@_" and a sort per argument. A name without '@' therefore
+// reaches only keys that begin with the name itself and "_@_", or equal it.
+bool InVisitor::MayNameSynthFun(const std::string& name) {
+    if (name.find('@') != std::string::npos) {
+        return true;
+    }
+    if (!SynthFunNamesKnown) {
+        for (const auto& scope : TheSymbolTable->Scopes) {
+            for (const auto& binding : scope->Bindings) {
+                if (binding.second != nullptr && binding.second->GetKind() == STENTRY_SYNTH_FUNCTION) {
+                    SynthFunNames.insert(binding.first.substr(0, binding.first.find("_@_")));
+                }
+            }
+        }
+        SynthFunNamesKnown = true;
+    }
+    return SynthFunNames.count(name) > 0;
 }
 
 void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {

@@ -89,11 +89,18 @@ public:
 
 private:
     void VisitExampleArg(const FunTerm* node, const Term* arg);
+    /// Whether the application resolves to a function to synthesise.
+    bool AppliesSynthFun(const FunTerm* node);
+    /// False only when no function to synthesise in the table can be applied under the name.
+    bool MayNameSynthFun(const std::string& name);
     void VisitLetBinding(const LetBindingTerm* binding);
     std::string ForallPrefix() const;
 
     /// Above zero while a let-bound term is walked: its variables count, the example test skips it.
     uint32_t BoundTermDepth = 0;
+    /// Names of the functions to synthesise, gathered from the table on first need.
+    std::set<std::string> SynthFunNames;
+    bool SynthFunNamesKnown = false;
 };
 
 } // namespace PelorinParser

@@ -204,6 +204,7 @@ TEST(InVisitor, ExampleTestOfThePbeTrack) {
                                "(synth-fun f ((a Int) (b Int)) Int)\n"
                                "(synth-fun g ((a Int)) Int)\n"
                                "(define-fun h ((a Int)) Int (+ a 1))\n"
+                               "(define-fun g ((b Bool)) Int (ite b 1 0))\n"
                                "(declare-var x Int)\n";
     const struct {
         const char* Constraint;
@@ -221,6 +222,8 @@ TEST(InVisitor, ExampleTestOfThePbeTrack) {
         {"(> (g 1) 0)", true},
         {"(= (= (g 1) 1) true)", true},
         {"true", false},
+        // g is also defined on Bool: the argument sorts decide which g is applied.
+        {"(= (g true) 2)", true},
         // Let variables are typed in the let's own scope; bound terms are not examined.
         {"(let ((a Int (+ 1 1))) (= (g a) 2))", false},
         {"(let ((a Int (g 1))) (= (h a) 2))", true},
