@@ -1,0 +1,4 @@
+(set-logic LIA)
+(declare-var x Int)
+(define-fun f ((a Int)) Bool (+ a x))
+(check-synth)

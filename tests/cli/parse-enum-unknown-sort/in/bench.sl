@@ -1,0 +1,5 @@
+(set-logic LIA)
+(define-sort Color (Enum (Red Green Blue)))
+(declare-var c Color)
+(constraint (= c Colour::Red))
+(check-synth)

@@ -1,0 +1,6 @@
+(set-logic LIA)
+(synth-inv inv ((x Int)))
+(define-fun trans ((x Int) (x! Int)) Bool (= x! (+ x 1)))
+(define-fun post ((x Int)) Bool (>= x 0))
+(inv-constraint inv inv trans post)
+(check-synth)

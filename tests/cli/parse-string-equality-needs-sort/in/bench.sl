@@ -1,0 +1,3 @@
+(set-logic SLIA)
+(constraint (= "a" (str.++ "a" "")))
+(check-synth)

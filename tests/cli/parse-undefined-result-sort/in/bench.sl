@@ -1,0 +1,3 @@
+(set-logic LIA)
+(define-fun f ((x Int)) Nat x)
+(check-synth)

@@ -1,0 +1,7 @@
+(set-logic BV)
+(declare-var v (_ BitVec 65))
+(declare-var w (BitVec 100))
+(synth-fun f ((a (BitVec 100))) (BitVec 100))
+(constraint (= (bvadd v v) (bvshl v v)))
+(constraint (bvult (f w) (bvnot w)))
+(check-synth)
