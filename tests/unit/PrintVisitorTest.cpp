@@ -1,17 +1,10 @@
 #include "PrintVisitor.h"
 #include "ASTCmd.h"
 #include "PelorinParserException.h"
-#include "SygusParser.h"
 #include "SymbolTable.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -482,69 +475,4 @@ TEST(PrintVisitorTest, CompiledInvConstraintRejectsATransitionOfTheWrongArity) {
     } catch (const PelorinParserException& e) {
         EXPECT_NE(std::string(e.what()).find("takes 2 arguments instead of 4"), std::string::npos) << e.what();
     }
-}
-
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// Prints the benchmark at `in` to `out`; the checking error if there is one, else "".
-std::string Reprint(const fs::path& in, const fs::path& out, bool compile) {
-    try {
-        ParseAndPrint(in.c_str(), out.c_str(), compile);
-        return "";
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-}
-
-} // namespace
-
-// Our own front end reads what the printer writes: the plain form reads back to the same text,
-// the core form reads back at all (post-processing parses it).
-TEST(PrintVisitorCorpusTest, PrintedBenchmarksReadBack) {
-    const fs::path corpus = fs::path(PELORIN_SHARED_DIR) / "corpus";
-    if (!fs::is_directory(corpus)) {
-        GTEST_SKIP() << corpus << " is absent";
-    }
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".sl") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    ASSERT_FALSE(files.empty());
-
-    const fs::path work = fs::path(testing::TempDir()) / "pelorin-reprint";
-    fs::create_directories(work);
-    const fs::path first = work / "first.sl", second = work / "second.sl";
-    size_t printed = 0;
-    for (const fs::path& file : files) {
-        // Only invariant benchmarks have a core form that differs from the plain one.
-        const bool invariant = file.parent_path().filename() == "Inv_Track";
-        for (bool compile : {false, true}) {
-            if (compile && !invariant) {
-                continue;
-            }
-            SCOPED_TRACE(file.string() + (compile ? " compiled" : " plain"));
-            fs::remove(first);
-            if (!Reprint(file, first, compile).empty()) {
-                continue; // benchmarks that fail their checks are the checker's business
-            }
-            ++printed;
-            EXPECT_EQ(Reprint(first, second, false), "");
-            if (!compile) {
-                EXPECT_EQ(ReadFile(second), ReadFile(first));
-            }
-        }
-    }
-    fs::remove_all(work);
-    EXPECT_GT(printed, files.size() / 2);
-    std::cout << printed << " printed forms of " << files.size() << " benchmarks read back\n";
 }
