@@ -5,6 +5,8 @@
 #include "SymbolTable.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace PelorinParser {
 
