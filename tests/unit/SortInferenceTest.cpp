@@ -169,6 +169,16 @@ TEST_F(SortInferenceTest, LetResultIsOwnedByTheTreeNotByTheDeletedScope) {
     }
 }
 
+TEST_F(SortInferenceTest, LetsNestedInBindingsAreTypedOncePerLevel) {
+    // Typing a bound term twice per level would double the work with every level.
+    std::string term = "x";
+    for (int level = 0; level < 40; ++level) {
+        term = "(let ((v" + std::to_string(level) + " Int " + term + ")) (+ v" + std::to_string(level) + " 1))";
+    }
+    EXPECT_EQ(SortOf(ParseTerm(term), Table), "Int");
+    EXPECT_EQ(Table->Scopes.size(), 1u);
+}
+
 TEST_F(SortInferenceTest, FunctionKeyBoundToSomethingElse) {
     // Only a table filled by hand can hold a function key whose sort is not a function sort.
     Table->Scopes.back()->CheckedBind("odd_@_Int",

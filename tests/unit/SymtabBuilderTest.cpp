@@ -103,6 +103,9 @@ TEST_F(SymtabBuilderTest, LetTerms) {
          "Let bound term \"t\" does not match the expected sort.\nLine: 1, Col: 44"},
         {"(define-fun f ((a Int)) Int (let ((t Int a)) t))\n(constraint (= (f 1) t))", "Could not resolve identifier \"t\""},
         {"(constraint (let ((t Int 1)) (= t 1)))", ""},
+        // The bound term is typed where it stands, before its own variable hides the outer one.
+        {"(declare-var x Int)\n(constraint (let ((x Bool (> x 0))) x))", ""},
+        {"(define-fun f ((x Int)) Bool (let ((x Bool (> x 0))) (not x)))", ""},
         {"(constraint (let ((t Int true)) (= t 1)))",
          "Let bound term \"t\" does not match the expected sort.\nLine: 1, Col: 30"},
     };
