@@ -1,0 +1,552 @@
+// Post-processing of the real cvc4 answers in the shared data, checked by z3 as the cluster's
+// verifier would check them, and of mutations of the same answers.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kShared = PELORIN_SHARED_DIR;
+const char* const kQueryFile = "__sygus_grmrchecker_output.smt";
+/// Mutations are made of every third pair: hundreds of cases per kind, in a fraction of the time.
+const size_t kMutationStride = 3;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+/// Runs a shell command line and returns its exit status.
+int Shell(const std::string& command) {
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool HaveZ3() {
+    return Shell("command -v z3 >/dev/null 2>&1") == 0;
+}
+
+struct Pair {
+    std::string Answer;    ///< path relative to the shared folder
+    std::string Benchmark; ///< path relative to the shared folder
+};
+
+std::vector<Pair> ReadPairs() {
+    std::vector<Pair> pairs;
+    std::ifstream in(kShared + "/solutions/pairs.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos) {
+            pairs.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        }
+    }
+    return pairs;
+}
+
+/// One post-processing call in a fresh working directory, kept until the object goes.
+struct PostProcessed {
+    fs::path Dir;
+    int Status = 0;
+    std::string Stdout;
+    std::string Stderr;
+
+    bool HasQuery() const { return fs::exists(Dir / kQueryFile); }
+    std::string Line(size_t index) const {
+        std::istringstream lines(Stdout);
+        std::string line;
+        for (size_t i = 0; i <= index && std::getline(lines, line); ++i) {
+            if (i == index) {
+                return line;
+            }
+        }
+        return "";
+    }
+};
+
+/// The working directories of one test; removed at its end.
+class WorkArea {
+public:
+    WorkArea() {
+        std::string pattern = testing::TempDir() + "solutions_XXXXXX";
+        Root = mkdtemp(pattern.data());
+    }
+    ~WorkArea() { fs::remove_all(Root); }
+
+    fs::path Dir(size_t index) const { return Root / std::to_string(index); }
+
+    fs::path Root;
+};
+
+/// Post-processes answerPath (absolute) against the pair's benchmark in dir.
+PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, const std::string& benchmark) {
+    fs::create_directories(dir);
+    PostProcessed run;
+    run.Dir = dir;
+    run.Status = Shell("cd " + Quoted(dir) + " && exec " + Quoted(PELORIN_BINARY) + " " + Quoted(answerPath) + " " +
+                       Quoted(kShared + "/" + benchmark) + " >stdout 2>stderr </dev/null");
+    run.Stdout = ReadFile(dir / "stdout");
+    run.Stderr = ReadFile(dir / "stderr");
+    return run;
+}
+
+/// z3's last line on the query of dir: "sat", "unsat", "unknown", "timeout" or an error.
+std::string Verify(const fs::path& dir) {
+    // z3 names logics it does not know on a line of its own before the answer.
+    Shell("cd " + Quoted(dir) + " && timeout 30 z3 -T:10 " + kQueryFile + " >z3.out 2>&1");
+    std::istringstream lines(ReadFile(dir / "z3.out"));
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) {
+            last = line;
+        }
+    }
+    return last;
+}
+
+/// Calls work(i) for i below count on all cores.
+void ForEach(size_t count, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) {
+                work(i);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+/// Failures of many cases, gathered from the workers and reported once.
+class Findings {
+public:
+    void Add(const std::string& what) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Items.push_back(what);
+    }
+    void Count(const std::string& key) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        ++Counts[key];
+    }
+    size_t CountOf(const std::string& key) const { return Counts.count(key) ? Counts.at(key) : 0; }
+    void Report(const char* title) const {
+        std::cout << title << ":";
+        for (const auto& count : Counts) {
+            std::cout << " " << count.first << "=" << count.second;
+        }
+        std::cout << std::endl;
+        std::ostringstream failures;
+        for (size_t i = 0; i < Items.size() && i < 20; ++i) {
+            failures << Items[i] << "\n";
+        }
+        EXPECT_TRUE(Items.empty()) << Items.size() << " failures, the first ones:\n" << failures.str();
+    }
+
+private:
+    std::mutex Mutex;
+    std::vector<std::string> Items;
+    std::map<std::string, size_t> Counts;
+};
+
+/// cvc4 prints let bindings without their sort, (let ((_let_0 (f x))) ...), which SyGuS
+/// version 1 does not allow; such an answer is a syntax error for this tool.
+bool HasSortlessLet(const std::string& answer) {
+    static const std::regex sortless(R"(\(let \(\([^\s()]+ \((?!BitVec |_ BitVec |Array ))");
+    return std::regex_search(answer, sortless);
+}
+
+// --- Answers taken apart, to build the mutations -------------------------------------------
+
+/// The index just after the parenthesis that closes the one at open.
+size_t Closing(const std::string& text, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+        if (depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+/// A sort or term at from: a parenthesised expression or one token.
+size_t ExpressionEnd(const std::string& text, size_t from) {
+    if (text[from] == '(') {
+        return Closing(text, from);
+    }
+    size_t end = text.find_first_of(" \t\n()", from);
+    return end == std::string::npos ? text.size() : end;
+}
+
+size_t SkipBlanks(const std::string& text, size_t from) {
+    size_t next = text.find_first_not_of(" \t\n", from);
+    return next == std::string::npos ? text.size() : next;
+}
+
+/// "(define-fun NAME ARGS SORT BODY)" on one line of a capture.
+struct Definition {
+    std::string Prefix; ///< the capture's time stamp and tab
+    std::string Name;
+    std::string Args;
+    std::string Sort;
+    std::string Body;
+
+    static bool Parse(const std::string& line, Definition& definition) {
+        size_t start = line.find("(define-fun ");
+        if (start == std::string::npos) {
+            return false;
+        }
+        definition.Prefix = line.substr(0, start);
+        size_t name = start + std::string("(define-fun ").size();
+        size_t args = line.find(' ', name) + 1;
+        size_t argsEnd = Closing(line, args);
+        size_t sort = SkipBlanks(line, argsEnd);
+        size_t sortEnd = ExpressionEnd(line, sort);
+        size_t body = SkipBlanks(line, sortEnd);
+        size_t close = line.rfind(')');
+        if (args == 0 || argsEnd == std::string::npos || sortEnd == std::string::npos || close <= body) {
+            return false;
+        }
+        definition.Name = line.substr(name, args - 1 - name);
+        definition.Args = line.substr(args, argsEnd - args);
+        definition.Sort = line.substr(sort, sortEnd - sort);
+        definition.Body = line.substr(body, close - body);
+        return true;
+    }
+
+    /// (name sort) pairs of the formal arguments.
+    std::vector<std::pair<std::string, std::string>> Arguments() const {
+        std::vector<std::pair<std::string, std::string>> result;
+        for (size_t i = 1; i < Args.size(); ++i) {
+            if (Args[i] != '(') {
+                continue;
+            }
+            size_t end = Closing(Args, i);
+            std::string inner = Args.substr(i + 1, end - i - 2);
+            size_t blank = inner.find(' ');
+            result.emplace_back(inner.substr(0, blank), inner.substr(blank + 1));
+            i = end - 1;
+        }
+        return result;
+    }
+
+    std::string WithBody(const std::string& body) const {
+        return Prefix + "(define-fun " + Name + " " + Args + " " + Sort + " " + body + ")";
+    }
+};
+
+/// The lines of an answer file and the first definition in it.
+struct Capture {
+    std::vector<std::string> Lines;
+    size_t DefinitionLine = 0;
+    Definition First;
+
+    bool Load(const std::string& path) {
+        std::istringstream in(ReadFile(path));
+        std::string line;
+        bool found = false;
+        while (std::getline(in, line)) {
+            if (!found && Definition::Parse(line, First)) {
+                DefinitionLine = Lines.size();
+                found = true;
+            }
+            Lines.push_back(line);
+        }
+        return found;
+    }
+
+    /// The capture with the first definition replaced (or left out, for an empty text).
+    std::string With(const std::string& replacement) const {
+        std::string text;
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            if (i != DefinitionLine) {
+                text += Lines[i] + "\n";
+            } else if (!replacement.empty()) {
+                text += replacement + "\n";
+            }
+        }
+        return text;
+    }
+};
+
+/// The synth-fun or synth-inv command of the benchmark that declares name.
+std::string SynthCommand(const std::string& benchmark, const std::string& name) {
+    std::smatch match;
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    std::regex command(R"(\(\s*synth-(fun|inv)\s+)" + std::regex_replace(name, special, R"(\$&)") + R"([\s(])");
+    if (!std::regex_search(benchmark, match, command)) {
+        return "";
+    }
+    size_t start = static_cast<size_t>(match.position(0));
+    size_t end = Closing(benchmark, start);
+    return end == std::string::npos ? "" : benchmark.substr(start, end - start);
+}
+
+/// Whether a synth command gives a grammar: something parenthesised after its sorts.
+bool HasGrammar(const std::string& command) {
+    size_t name = SkipBlanks(command, command.find_first_of(" \t\n", command.find("synth-")));
+    size_t args = SkipBlanks(command, ExpressionEnd(command, name));
+    size_t next = SkipBlanks(command, Closing(command, args));
+    if (command.find("synth-fun") != std::string::npos) {
+        next = SkipBlanks(command, ExpressionEnd(command, next));
+    }
+    return next < command.size() && command[next] == '(';
+}
+
+std::set<std::string> Tokens(const std::string& text) {
+    std::set<std::string> tokens;
+    std::string token;
+    for (char c : text + " ") {
+        if (c == '(' || c == ')' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!token.empty()) {
+                tokens.insert(token);
+            }
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    return tokens;
+}
+
+/// A well-sorted application around body whose operator the grammar does not offer, or "".
+std::string OutsideGrammar(const std::string& sort, const std::string& body, const std::set<std::string>& grammar) {
+    struct Wrap {
+        const char* SortWord;
+        const char* Operator;
+        const char* Form; ///< @ stands for the body
+    };
+    static const Wrap wraps[] = {
+        {"BitVec", "bvmul", "(bvmul @ @)"},
+        {"BitVec", "bvudiv", "(bvudiv @ @)"},
+        {"BitVec", "bvneg", "(bvneg @)"},
+        {"BitVec", "bvnot", "(bvnot @)"},
+        {"Int", "*", "(* @ 1)"},
+        {"Int", "mod", "(mod @ 2)"},
+        {"Int", "div", "(div @ 2)"},
+        {"String", "str.replace", "(str.replace @ @ @)"},
+        {"String", "str.substr", "(str.substr @ 0 1)"},
+        {"String", "str.at", "(str.at @ 0)"},
+        {"Bool", "xor", "(xor @ @)"},
+        {"Bool", "=>", "(=> @ @)"},
+        {"Bool", "not", "(not @)"},
+    };
+    for (const Wrap& wrap : wraps) {
+        if (sort.find(wrap.SortWord) == std::string::npos || grammar.count(wrap.Operator) != 0) {
+            continue;
+        }
+        std::string wrapped;
+        for (const char* c = wrap.Form; *c != '\0'; ++c) {
+            wrapped += *c == '@' ? body : std::string(1, *c);
+        }
+        return wrapped;
+    }
+    return "";
+}
+
+/// The answer's capture with its first definition, unless it cannot be read at all.
+bool LoadReadable(const Pair& pair, Capture& capture) {
+    std::string path = kShared + "/" + pair.Answer;
+    return !HasSortlessLet(ReadFile(path)) && capture.Load(path);
+}
+
+class SolutionsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kShared + "/solutions/pairs.tsv")) {
+            GTEST_SKIP() << "no shared data at " << kShared;
+        }
+        Pairs = ReadPairs();
+        ASSERT_FALSE(Pairs.empty());
+    }
+
+    std::vector<Pair> Pairs;
+    WorkArea Work;
+};
+
+TEST_F(SolutionsTest, RealAnswersAdhereAndSatisfyTheirConstraints) {
+    if (!HaveZ3()) {
+        GTEST_SKIP() << "z3 is not installed";
+    }
+    // Every answer that can be read keeps to its grammar under the matching rules (the cvc4
+    // answers were all checked by hand against the rules and none breaks them), so each must
+    // give "adheres=true " and a query that z3 finds satisfiable.
+    Findings findings;
+    ForEach(Pairs.size(), [&](size_t i) {
+        const Pair& pair = Pairs[i];
+        std::string answerPath = kShared + "/" + pair.Answer;
+        PostProcessed run = PostProcess(Work.Dir(i), answerPath, pair.Benchmark);
+        if (HasSortlessLet(ReadFile(answerPath))) {
+            findings.Count("sortless-let");
+            if (run.Status != 1 || run.Stderr.rfind("Parse error: ", 0) != 0) {
+                findings.Add(pair.Answer + ": a sortless let must be a syntax error, got status " +
+                             std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
+            }
+            return;
+        }
+        if (run.Status != 0 || run.Line(0) != "adheres=true " || !run.HasQuery()) {
+            findings.Add(pair.Answer + ": status " + std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
+            return;
+        }
+        std::string verdict = Verify(run.Dir);
+        if (verdict == "sat" || verdict == "unknown" || verdict == "timeout") {
+            findings.Count(verdict);
+        } else {
+            findings.Add(pair.Answer + ": z3 said " + verdict);
+        }
+    });
+    findings.Report("real answers");
+    EXPECT_GT(findings.CountOf("sat"), Pairs.size() / 2);
+}
+
+TEST_F(SolutionsTest, WrongAnswersToExamplesAreRefuted) {
+    if (!HaveZ3()) {
+        GTEST_SKIP() << "z3 is not installed";
+    }
+    // On a PBE benchmark the identity on an argument keeps to every grammar there and breaks
+    // the examples, so the query must be unsatisfiable.
+    Findings findings;
+    ForEach(Pairs.size(), [&](size_t i) {
+        const Pair& pair = Pairs[i];
+        Capture capture;
+        if (i % kMutationStride != 0 || pair.Benchmark.find("/PBE_") == std::string::npos ||
+            !LoadReadable(pair, capture)) {
+            return;
+        }
+        std::string identity;
+        for (const auto& argument : capture.First.Arguments()) {
+            if (argument.second == capture.First.Sort) {
+                identity = argument.first;
+                break;
+            }
+        }
+        if (identity.empty()) {
+            findings.Count("no-argument-of-the-result-sort");
+            return;
+        }
+        fs::path dir = Work.Dir(i);
+        fs::create_directories(dir);
+        std::ofstream(dir / "answer.out") << capture.With(capture.First.WithBody(identity));
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        if (run.Line(0) != "adheres=true " || !run.HasQuery()) {
+            findings.Add(pair.Answer + ": " + run.Stdout + run.Stderr);
+            return;
+        }
+        std::string verdict = Verify(run.Dir);
+        if (verdict == "unsat" || verdict == "unknown" || verdict == "timeout") {
+            findings.Count(verdict);
+        } else {
+            findings.Add(pair.Answer + ": z3 said " + verdict + " on the identity");
+        }
+    });
+    findings.Report("wrong answers");
+    EXPECT_GT(findings.CountOf("unsat"), 100u);
+}
+
+TEST_F(SolutionsTest, OperatorsOutsideTheGrammarViolateIt) {
+    Findings findings;
+    ForEach(Pairs.size(), [&](size_t i) {
+        const Pair& pair = Pairs[i];
+        Capture capture;
+        if (i % kMutationStride != 0 || !LoadReadable(pair, capture)) {
+            return;
+        }
+        std::string command = SynthCommand(ReadFile(kShared + "/" + pair.Benchmark), capture.First.Name);
+        if (command.empty()) {
+            findings.Add(pair.Answer + ": no synth command for " + capture.First.Name);
+            return;
+        }
+        if (!HasGrammar(command)) {
+            findings.Count("no-grammar");
+            return;
+        }
+        std::string wrapped = OutsideGrammar(capture.First.Sort, capture.First.Body, Tokens(command));
+        if (wrapped.empty()) {
+            findings.Count("grammar-has-every-operator");
+            return;
+        }
+        fs::path dir = Work.Dir(i);
+        fs::create_directories(dir);
+        std::ofstream(dir / "answer.out") << capture.With(capture.First.WithBody(wrapped));
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        std::string details = run.Line(1);
+        bool zeroSize = details.find("(" + capture.First.Name + " 0) ") != std::string::npos;
+        if (run.Line(2) != "adheres=false" || run.Line(3) != "starexec-result=violates_grammar" || !zeroSize ||
+            run.HasQuery()) {
+            findings.Add(pair.Answer + " with " + wrapped.substr(0, 40) + ": " + run.Stdout + run.Stderr);
+            return;
+        }
+        findings.Count("violates");
+    });
+    findings.Report("operators outside the grammar");
+    EXPECT_GT(findings.CountOf("violates"), 100u);
+}
+
+TEST_F(SolutionsTest, MissingDefinitionsLeaveTheFunctionUnsolved) {
+    Findings findings;
+    ForEach(Pairs.size(), [&](size_t i) {
+        const Pair& pair = Pairs[i];
+        Capture capture;
+        if (i % kMutationStride != 0 || !LoadReadable(pair, capture)) {
+            return;
+        }
+        fs::path dir = Work.Dir(i);
+        fs::create_directories(dir);
+        std::ofstream(dir / "answer.out") << capture.With("");
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        bool missing = run.Line(1).find("(" + capture.First.Name + " -1) ") != std::string::npos;
+        if (run.Line(2) != "adheres= n/a (not all solved)" || run.Line(3) != "starexec-result=unsolved" || !missing ||
+            run.HasQuery()) {
+            findings.Add(pair.Answer + ": " + run.Stdout + run.Stderr);
+            return;
+        }
+        findings.Count("unsolved");
+    });
+    findings.Report("missing definitions");
+    EXPECT_GT(findings.CountOf("unsolved"), 100u);
+}
+
+} // namespace
