@@ -26,12 +26,17 @@ bin=$build/pelorin
 largest() { find "$@" -name '*.sl' -type f -printf '%s %p\n' | sort -rn | awk 'NR == 1' | cut -d' ' -f2-; }
 big=$(largest "$shared/corpus")
 big_inv=$(largest "$shared/corpus/Inv_Track")
-# The answered benchmark that is largest: the heaviest post-processing call with a real answer.
-pair=$(while IFS=$'\t' read -r answer benchmark; do
-           printf '%s %s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
-       done <"$shared/solutions/pairs.tsv" | sort -rn | awk 'NR == 1' | cut -d' ' -f2-)
+# Answered benchmarks by size: the largest is the heaviest post-processing call with a real
+# answer, the one of median size a typical call.
+pairs=$(while IFS=$'\t' read -r answer benchmark; do
+            printf '%s %s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
+        done <"$shared/solutions/pairs.tsv" | sort -rn | cut -d' ' -f2-)
+pair=$(awk 'NR == 1' <<<"$pairs")
 answer=$shared/${pair%%$'\t'*}
 answered=$shared/${pair#*$'\t'}
+pair=$(awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }' <<<"$pairs")
+typical_answer=$shared/${pair%%$'\t'*}
+typical=$shared/${pair#*$'\t'}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,6 +79,7 @@ echo "pelorin $(git -C "$PELORIN_ROOT" rev-parse --short HEAD 2>/dev/null || ech
 echo "largest benchmark:           ${big#"$shared"/} ($(stat -c %s "$big") bytes)"
 echo "largest invariant benchmark: ${big_inv#"$shared"/} ($(stat -c %s "$big_inv") bytes)"
 echo "largest answered benchmark:  ${answered#"$shared"/} with ${answer#"$shared"/}"
+echo "typical answered benchmark:  ${typical#"$shared"/} ($(stat -c %s "$typical") bytes) with ${typical_answer#"$shared"/}"
 echo
 printf '%-34s %9s %9s %9s %14s   %s\n' case "median ms" "min ms" "max ms" instructions "first output line"
 measure "process start (/bin/true)" /bin/true
@@ -81,3 +87,4 @@ measure "parse and print, largest" "$bin" "$big" out.sl false
 measure "parse and compile, largest inv" "$bin" "$big_inv" out.sl true
 measure "track validation, largest" "$bin" "$big" CMPTRK_GENERAL
 measure "post-processing, largest answered" "$bin" "$answer" "$answered"
+measure "post-processing, typical answered" "$bin" "$typical_answer" "$typical"
