@@ -130,6 +130,9 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
         Adheres = true;
         return true;
     }
+    if (CurGTerm->Kind != GTERMKIND_SYMBOL) {
+        return Match(term, CurGTerm);
+    }
     const std::string& symbol = static_cast<const SymbolGTerm*>(CurGTerm)->TheSymbol;
     if (const NTDef* nonTerminal = FindNonTerminal(symbol)) {
         Adheres = MatchNonTerminal(term, nonTerminal);
@@ -140,25 +143,18 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
     return Adheres;
 }
 
+// The search recurses once per level of the answer, through this function: the work that needs
+// room on the stack is kept in the helpers it calls, so that deep answers fit the stack.
 bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal) {
-    // Entries for this term sit on top of the stack; those below belong to its ancestors and
-    // cannot be reached again from here.
-    MemoKey key{term, nonTerminal, CurrentVarMapState(), {}};
-    for (auto it = Entered.rbegin(); it != Entered.rend() && it->first == term; ++it) {
-        if (it->second == nonTerminal) {
-            return false;
-        }
-        key.EnteredForTerm.push_back(it->second);
+    std::unique_ptr<MemoKey> key = MakeMemoKey(term, nonTerminal);
+    if (!key) {
+        return false;
     }
-    std::sort(key.EnteredForTerm.begin(), key.EnteredForTerm.end());
-    auto known = Memo.find(key);
-    if (known != Memo.end()) {
-        Count(known->second.Matches);
-        return known->second.Matched;
+    if (const MemoEntry* known = FindMemo(*key)) {
+        Count(known->Matches);
+        return known->Matched;
     }
-
     const int64_t matchedBefore = TotalMatched;
-    const uint32_t stateBefore = key.VarMapState;
     Entered.emplace_back(term, nonTerminal);
     bool matched = false;
     for (const GTermUPtr& expansion : nonTerminal->Expansions) {
@@ -168,11 +164,34 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
         }
     }
     Entered.pop_back();
-    // The outcome and the count depend only on the key, unless a let left VarMap changed.
-    if (CurrentVarMapState() == stateBefore) {
-        Memo.emplace(std::move(key), MemoEntry{matched, TotalMatched - matchedBefore});
-    }
+    Remember(std::move(key), matched, TotalMatched - matchedBefore);
     return matched;
+}
+
+std::unique_ptr<GrammarVisitor::MemoKey> GrammarVisitor::MakeMemoKey(const Term* term, const NTDef* nonTerminal) {
+    auto key = std::make_unique<MemoKey>(MemoKey{term, nonTerminal, CurrentVarMapState(), {}});
+    // Entries for this term sit on top of the stack; those below belong to its ancestors and
+    // cannot be reached again from here.
+    for (auto it = Entered.rbegin(); it != Entered.rend() && it->first == term; ++it) {
+        if (it->second == nonTerminal) {
+            return nullptr;
+        }
+        key->EnteredForTerm.push_back(it->second);
+    }
+    std::sort(key->EnteredForTerm.begin(), key->EnteredForTerm.end());
+    return key;
+}
+
+const GrammarVisitor::MemoEntry* GrammarVisitor::FindMemo(const MemoKey& key) const {
+    auto known = Memo.find(key);
+    return known == Memo.end() ? nullptr : &known->second;
+}
+
+void GrammarVisitor::Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches) {
+    // The outcome and the count depend only on the key, unless a let left VarMap changed.
+    if (CurrentVarMapState() == key->VarMapState) {
+        Memo.emplace(std::move(*key), MemoEntry{matched, matches});
+    }
 }
 
 uint32_t GrammarVisitor::CurrentVarMapState() {

@@ -125,6 +125,11 @@ private:
         int64_t Matches;
     };
 
+    /// Null when the non-terminal was already entered for this term.
+    [[gnu::noinline]] std::unique_ptr<MemoKey> MakeMemoKey(const Term* term, const NTDef* nonTerminal);
+    [[gnu::noinline]] const MemoEntry* FindMemo(const MemoKey& key) const;
+    [[gnu::noinline]] void Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches);
+
     std::unique_ptr<GTerm> StartGTerm;
     /// Exact count, saturating far above what NumMatched can show.
     int64_t TotalMatched = 0;

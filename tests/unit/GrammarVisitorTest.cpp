@@ -262,15 +262,16 @@ TEST(GrammarVisitorTest, GrammarCyclesFailTheAlternativeInsteadOfRecursing) {
 
 TEST(GrammarVisitorTest, DeepAnswersRetriedByEveryAlternativeCountExactly) {
     // Against the grammar with the abandoned alternative, (+ X 2) matches X twice, so a
-    // left-nested answer of depth d counts 3 * 2^d - 2.
-    for (int depth : {1, 20, 45}) {
+    // left-nested answer of depth d counts 3 * 2^d - 2. The deepest is near what the parser
+    // accepts: the search must not run out of stack on it.
+    for (int depth : {1, 20, 45, 3000}) {
         SCOPED_TRACE(depth);
         std::string body = "a";
         for (int i = 0; i < depth; ++i) {
             body = "(+ " + body + " 2)";
         }
         Outcome outcome = Check(With(kAbandoned, "(define-fun answer ((a Int)) Int " + body + ")"));
-        int64_t expected = 3 * (int64_t{1} << depth) - 2;
+        int64_t expected = depth < 40 ? 3 * (int64_t{1} << depth) - 2 : std::numeric_limits<int32_t>::max();
         EXPECT_TRUE(outcome.Adheres);
         EXPECT_EQ(outcome.NumMatched, std::min<int64_t>(expected, std::numeric_limits<int32_t>::max()));
     }
