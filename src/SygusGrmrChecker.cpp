@@ -38,7 +38,7 @@ struct Verdict {
 };
 
 /// Answers are recognised by name and by the kinds of their sorts; bit-vector widths are not
-/// compared.
+/// compared. The answers' table resolves the sort names of both.
 bool Answers(const SymbolTable& table, const FunDefCmd& answer, const SynthFunCmd& fun) {
     auto kind = [&table](const SortExprUPtr& sort) { return table.ResolveSort(sort.get())->Kind; };
     if (answer.FunName != fun.FunName || kind(answer.RetSort) != kind(fun.RetSort) ||
@@ -91,7 +91,7 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 
 /// Puts every answer in place of the function it answers (the last one wins) and checks each
 /// against the function's grammar.
-void CheckAnswers(SymbolTable& benchmark, std::vector<const ASTCmd*>& cmds,
+void CheckAnswers(SymbolTable& benchmark, const SymbolTable& answerTable, std::vector<const ASTCmd*>& cmds,
                   const std::vector<const FunDefCmd*>& answers, Verdict& verdict) {
     for (const ASTCmd*& cmd : cmds) {
         if (cmd->Kind != CMDKIND_SYNTHFUN) {
@@ -100,7 +100,7 @@ void CheckAnswers(SymbolTable& benchmark, std::vector<const ASTCmd*>& cmds,
         const SynthFunCmd* fun = static_cast<const SynthFunCmd*>(cmd);
         bool answered = false;
         for (const FunDefCmd* answer : answers) {
-            if (!Answers(benchmark, *answer, *fun)) {
+            if (!Answers(answerTable, *answer, *fun)) {
                 continue;
             }
             answered = true;
@@ -178,7 +178,7 @@ void CheckSolutions() {
 
     std::vector<const ASTCmd*> cmds = facts.CollectedCmds;
     Verdict verdict;
-    CheckAnswers(*benchmark, cmds, answers.FunDefs, verdict);
+    CheckAnswers(*benchmark, *solutionTable, cmds, answers.FunDefs, verdict);
     PrintVerdict(verdict);
     if (verdict.AllSolved && verdict.AllAdhere) {
         WriteQuery(*benchmark, facts, cmds);
