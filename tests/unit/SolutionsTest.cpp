@@ -411,9 +411,11 @@ TEST_F(SolutionsTest, RealAnswersAdhereAndSatisfyTheirConstraints) {
     if (!HaveZ3()) {
         GTEST_SKIP() << "z3 is not installed";
     }
-    // Every answer that can be read keeps to its grammar under the matching rules (the cvc4
-    // answers were all checked by hand against the rules and none breaks them), so each must
-    // give "adheres=true " and a query that z3 finds satisfiable.
+    // No readable answer breaks its grammar, so each must give "adheres=true " and a query
+    // that z3 finds satisfiable. The likely exceptions were checked by hand: answers with
+    // negative constants use only literals that their grammars list (-1 in "(Sign Int (0 1
+    // -1))" and the like) or answer benchmarks without a grammar, and no answer writes a
+    // constant as an application such as (- 1).
     Findings findings;
     ForEach(Pairs.size(), [&](size_t i) {
         const Pair& pair = Pairs[i];
