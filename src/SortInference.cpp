@@ -115,6 +115,15 @@ const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& s
     return bodySort;
 }
 
+/// Binds a let variable in the scope that only lives for one sort computation. Its entry gets the
+/// sort but no copy of the bound term: nothing reads that scope, and copying every bound term again
+/// at each level of lets nested in bound terms made one computation quadratic in the nesting.
+void BindForInference(SymbolTable* table, const LetBindingTerm& binding) {
+    const SortExpr* sort = binding.BoundToTerm->GetTermSort(table);
+    table->Scopes.back()->CheckedBind(
+        binding.VarName, std::make_unique<SymbolTableEntry>(sort ? sort->Clone() : nullptr, nullptr));
+}
+
 void CheckLetBinding(const SymbolTable* table, const LetBindingTerm& binding) {
     // The entry just bound holds the bound term's sort; computing it again would cost as much.
     const SymbolTableEntry* entry = table->Scopes.back()->Lookup(binding.VarName);
@@ -177,7 +186,7 @@ const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
 const SortExpr* LetTerm::GetTermSort(SymbolTable* table) const {
     PushedScope letScope(table);
     for (const auto& binding : Bindings) {
-        table->BindLetVariable(binding->VarName, binding->BoundToTerm.get());
+        BindForInference(table, *binding);
         CheckLetBinding(table, *binding);
     }
     const SortExpr* bodySort = BoundInTerm->GetTermSort(table);

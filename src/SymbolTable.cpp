@@ -37,6 +37,34 @@ std::unique_ptr<FunSortExpr> MakeFunSort(const std::vector<const SortExpr*>& arg
 
 SortExprUPtr CopySort(const SortExpr* sort) { return sort ? SortExprUPtr(sort->Clone()) : nullptr; }
 
+/// A copy of the term as the parser built it, without the scopes that checking stored in its let
+/// terms. Each such scope holds a copy of its own bound terms, so copying the scopes too would
+/// double the copy with every let nested in a bound term.
+TermUPtr CopyAsWritten(const Term& term) {
+    if (term.Kind == TERMKIND_FUN) {
+        const auto& fun = static_cast<const FunTerm&>(term);
+        std::vector<TermUPtr> args;
+        args.reserve(fun.Args.size());
+        for (const auto& arg : fun.Args) {
+            args.push_back(CopyAsWritten(*arg));
+        }
+        return std::make_unique<FunTerm>(fun.Location, fun.FunName, std::move(args));
+    }
+    if (term.Kind != TERMKIND_LET) {
+        return term.Clone();
+    }
+    const auto& let = static_cast<const LetTerm&>(term);
+    std::vector<std::unique_ptr<LetBindingTerm>> bindings;
+    bindings.reserve(let.Bindings.size());
+    for (const auto& binding : let.Bindings) {
+        bindings.push_back(std::make_unique<LetBindingTerm>(binding->Location, binding->VarName,
+                                                            CloneOrNull(binding->VarSort),
+                                                            CopyAsWritten(*binding->BoundToTerm)));
+    }
+    return std::make_unique<LetTerm>(let.Location, std::move(bindings), CopyAsWritten(*let.BoundInTerm),
+                                     std::make_unique<SymbolTableScope>());
+}
+
 std::vector<const SortExpr*> ArgumentSorts(const FunDefCmd& funDef) {
     std::vector<const SortExpr*> sorts;
     sorts.reserve(funDef.Arguments.size());
@@ -218,7 +246,7 @@ void SymbolTable::BindTheoryFun(const std::string& name, const std::vector<const
 
 void SymbolTable::BindLetVariable(const std::string& name, const Term* term) {
     SortExprUPtr sort = CopySort(term->GetTermSort(this));
-    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(std::move(sort), term->Clone()));
+    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(std::move(sort), CopyAsWritten(*term)));
 }
 
 void SymbolTable::BindVariable(const std::string& name, const SortExpr* sort) {
