@@ -433,6 +433,10 @@ size_t GrammarVisitor::MatchLetBindings(const LetTerm* term, const LetGTerm* gte
         if (mapped != VarMap.end() && !mapped->second.empty()) {
             return i; // the grammar's let binds one name twice
         }
+        if (termBinding->VarSort == nullptr) {
+            throw PelorinParserException("Internal: the let binding of \"" + termBinding->VarName +
+                                         "\" was never typed");
+        }
         if (TheSymbolTable->ResolveSort(grammarBinding->VarSort.get())->Kind !=
             TheSymbolTable->ResolveSort(termBinding->VarSort.get())->Kind) {
             return i;

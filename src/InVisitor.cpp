@@ -5,8 +5,6 @@
 #include "PushedScope.h"
 #include "SymbolTable.h"
 
-#include <sstream>
-
 namespace PelorinParser {
 
 namespace {
@@ -246,14 +244,8 @@ void InVisitor::VisitLetTerm(const LetTerm* node) {
 void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
     binding->Accept(this);
     TheSymbolTable->BindLetVariable(binding->VarName, binding->BoundToTerm.get());
-    const SortExpr* boundSort = TheSymbolTable->ResolveSort(binding->BoundToTerm->GetTermSort(TheSymbolTable));
-    const SortExpr* declaredSort = TheSymbolTable->ResolveSort(binding->VarSort.get());
-    if (!boundSort->Equals(*declaredSort)) {
-        std::ostringstream message;
-        message << "Let bound term \"" << binding->VarName << "\" does not match the expected sort.\n"
-                << binding->Location.ToString();
-        throw PelorinParserException(message.str());
-    }
+    // The new entry holds the bound term's sort; computing it again would cost as much again.
+    binding->CheckBoundSort(TheSymbolTable, TheSymbolTable->Scopes.back()->Lookup(binding->VarName)->GetSort());
 }
 
 // Declarations, options, sorts, literals and grammars hold nothing the tracks look at.

@@ -25,6 +25,12 @@ namespace PelorinParser {
 using OptionPair = std::pair<std::string, std::string>;
 using CmdList = std::vector<std::unique_ptr<ASTCmd>>;
 using MutableSortUPtr = std::unique_ptr<SortExpr>;
+
+/// A symbol with the position just after it, for a node that is built only later.
+struct LocatedSymbol {
+    std::string Name;
+    SourceLocation Location = SourceLocation::None;
+};
 }
 }
 
@@ -134,6 +140,13 @@ std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort)
     return std::make_unique<Literal>(Here(), text, std::move(sort));
 }
 
+/// The enumeration literal T::V; its sort names T.
+std::unique_ptr<Literal> MakeEnumLiteral(const std::string& sortName, const std::string& constructor,
+                                         const SourceLocation& at) {
+    return std::make_unique<Literal>(at, sortName + "::" + constructor,
+                                     std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
+}
+
 } // namespace
 } // namespace PelorinParser
 }
@@ -153,16 +166,17 @@ std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort)
 %type <std::unique_ptr<ASTCmd>> command set_logic_cmd define_fun_cmd declare_fun_cmd synth_fun_cmd
 %type <std::unique_ptr<ASTCmd>> synth_inv_cmd check_synth_cmd constraint_cmd inv_constraint_cmd
 %type <std::unique_ptr<ASTCmd>> define_sort_cmd set_options_cmd declare_var_cmd declare_primed_var_cmd
-%type <std::string> symbol int_const bool_const bv_const enum_const real_const string_const option_value
+%type <std::string> symbol int_const bool_const bv_const real_const string_const option_value
 %type <std::vector<std::string>> symbol_list enum_cons_list
 %type <OptionPair> option_pair
 %type <std::vector<OptionPair>> option_list option_pairs
-%type <MutableSortUPtr> sort
+%type <MutableSortUPtr> sort keyword_sort
 %type <std::vector<SortExprUPtr>> sort_list
 %type <std::unique_ptr<ArgSortPair>> arg_pair
 %type <ArgList> arg_list arg_pairs
-%type <std::unique_ptr<Literal>> literal
-%type <TermUPtr> term let_term
+%type <std::unique_ptr<Literal>> literal plain_literal enum_literal
+%type <TermUPtr> term unnamed_term let_term
+%type <LocatedSymbol> bound_symbol enum_tail
 %type <std::unique_ptr<LetBindingTerm>> let_binding
 %type <std::vector<std::unique_ptr<LetBindingTerm>>> let_bindings
 %type <std::vector<TermUPtr>> term_list
@@ -328,6 +342,12 @@ symbol
     ;
 
 sort
+    : keyword_sort { $$ = std::move($1); }
+    | symbol { $$ = std::make_unique<NamedSortExpr>(Here(), $1); }
+    ;
+
+/* The sorts that do not begin with a symbol. */
+keyword_sort
     : TK_LPAREN TK_UNDERSCORE TK_BITVEC int_const TK_RPAREN { $$ = MakeBVSort($4); }
     /* The version-1 spelling, written by most bit-vector benchmarks and by solvers. */
     | TK_LPAREN TK_BITVEC int_const TK_RPAREN { $$ = MakeBVSort($3); }
@@ -339,7 +359,6 @@ sort
     | TK_LPAREN TK_ARRAY sort sort TK_RPAREN {
           $$ = std::make_unique<ArraySortExpr>(Here(), std::move($3), std::move($4));
       }
-    | symbol { $$ = std::make_unique<NamedSortExpr>(Here(), $1); }
     ;
 
 enum_cons_list
@@ -374,20 +393,22 @@ arg_pair
 int_const : TK_INT_LITERAL { $$ = std::move($1); } ;
 bool_const : TK_BOOL_LITERAL { $$ = std::move($1); } ;
 bv_const : TK_BV_LITERAL { $$ = std::move($1); } ;
-enum_const : symbol TK_DOUBLE_COLON symbol { $$ = $1 + "::" + $3; } ;
 real_const : TK_REAL_LITERAL { $$ = std::move($1); } ;
 string_const : TK_STRING_LITERAL { $$ = std::move($1); } ;
 
 literal
+    : plain_literal { $$ = std::move($1); }
+    | enum_literal { $$ = std::move($1); }
+    ;
+
+enum_literal : symbol TK_DOUBLE_COLON symbol { $$ = MakeEnumLiteral($1, $3, Here()); } ;
+
+/* The literals that do not begin with a symbol. */
+plain_literal
     : int_const { $$ = MakeLiteral($1, std::make_unique<IntSortExpr>()); }
     | bool_const { $$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()); }
     | bv_const {
           $$ = MakeLiteral($1, std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth($1)));
-      }
-    | enum_const {
-          // Symbols hold no colon, so the sort name is everything before the first "::".
-          const std::string sortName = $1.substr(0, $1.find("::"));
-          $$ = MakeLiteral($1, std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
       }
     | real_const { $$ = MakeLiteral($1, std::make_unique<RealSortExpr>()); }
     | string_const { $$ = MakeLiteral($1, std::make_unique<StringSortExpr>()); }
@@ -396,10 +417,16 @@ literal
 /* Terms. */
 
 term
-    : TK_LPAREN symbol term_list TK_RPAREN { $$ = std::make_unique<FunTerm>(Here(), $2, std::move($3)); }
-    | literal { $$ = std::make_unique<LiteralTerm>(Here(), std::move($1)); }
+    : unnamed_term { $$ = std::move($1); }
     /* Reduced only once the next token shows that no "::" follows. */
     | symbol { $$ = std::make_unique<SymbolTerm>(Here(), $1); }
+    | enum_literal { $$ = std::make_unique<LiteralTerm>(Here(), std::move($1)); }
+    ;
+
+/* The terms that do not begin with a symbol. */
+unnamed_term
+    : TK_LPAREN symbol term_list TK_RPAREN { $$ = std::make_unique<FunTerm>(Here(), $2, std::move($3)); }
+    | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), std::move($1)); }
     | let_term { $$ = std::move($1); }
     ;
 
@@ -414,10 +441,36 @@ let_bindings
     | let_binding { $$.push_back(std::move($1)); }
     ;
 
+/* A binding may leave out its sort, as SMT-LIB and the solvers write it; the checker then gives it the
+   sort of its term. Whether a symbol after the name is the sort or the term shows only at the token
+   after it, so the symbol keeps its own position for the sort it may turn out to be. */
 let_binding
-    : TK_LPAREN symbol sort term TK_RPAREN {
+    : TK_LPAREN symbol keyword_sort term TK_RPAREN {
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move($3), std::move($4));
       }
+    | TK_LPAREN symbol bound_symbol term TK_RPAREN {
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::make_unique<NamedSortExpr>($3.Location, $3.Name),
+                                                std::move($4));
+      }
+    | TK_LPAREN symbol bound_symbol TK_RPAREN {
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::make_unique<SymbolTerm>(Here(), $3.Name));
+      }
+    | TK_LPAREN symbol bound_symbol enum_tail TK_RPAREN {
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr,
+                                                std::make_unique<LiteralTerm>($4.Location,
+                                                                              MakeEnumLiteral($3.Name, $4.Name, $4.Location)));
+      }
+    | TK_LPAREN symbol unnamed_term TK_RPAREN {
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move($3));
+      }
+    ;
+
+bound_symbol
+    : TK_SYMBOL { $$ = LocatedSymbol{std::move($1), Here()}; }
+    ;
+
+enum_tail
+    : TK_DOUBLE_COLON symbol { $$ = LocatedSymbol{std::move($2), Here()}; }
     ;
 
 term_list

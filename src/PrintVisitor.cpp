@@ -352,7 +352,8 @@ void PrintVisitor::VisitStringSortExpr(const StringSortExpr*) { Out << "String";
 
 void PrintVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
     Out << '(' << node->VarName << ' ';
-    if (!OmitLetSorts) {
+    // A binding that was never typed has no sort to show.
+    if (!OmitLetSorts && node->VarSort != nullptr) {
         node->VarSort->Accept(this);
         Out << ' ';
     }

@@ -126,13 +126,7 @@ void BindForInference(SymbolTable* table, const LetBindingTerm& binding) {
 
 void CheckLetBinding(const SymbolTable* table, const LetBindingTerm& binding) {
     // The entry just bound holds the bound term's sort; computing it again would cost as much.
-    const SymbolTableEntry* entry = table->Scopes.back()->Lookup(binding.VarName);
-    const SortExpr* termSort = table->ResolveSort(entry->GetSort());
-    const SortExpr* declared = table->ResolveSort(binding.VarSort.get());
-    if (!termSort->Equals(*declared)) {
-        throw PelorinParserException("Let bound term \"" + binding.VarName + "\" does not match the expected sort.\n" +
-                                     binding.Location.ToString());
-    }
+    binding.CheckBoundSort(table, table->Scopes.back()->Lookup(binding.VarName)->GetSort());
 }
 
 } // namespace

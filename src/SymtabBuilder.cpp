@@ -170,15 +170,18 @@ void SymtabBuilder::VisitLetTerm(const LetTerm* node) {
 }
 
 void SymtabBuilder::VisitLetBindingTerm(const LetBindingTerm* node) {
-    node->VarSort->Accept(this);
+    const bool sortWritten = node->VarSort != nullptr;
+    if (sortWritten) {
+        node->VarSort->Accept(this);
+    }
     node->BoundToTerm->Accept(this);
     Symtab->BindLetVariable(node->VarName, node->BoundToTerm.get());
     // The new entry holds the bound term's sort; computing it again would cost as much again.
     const SymbolTableEntry* entry = Symtab->Scopes.back()->Lookup(node->VarName);
-    const SortExpr* termSort = Symtab->ResolveSort(entry->GetSort());
-    if (!termSort->Equals(*Symtab->ResolveSort(node->VarSort.get()))) {
-        throw PelorinParserException("Let bound term \"" + node->VarName + "\" does not match the expected sort.\n" +
-                                     node->Location.ToString());
+    node->CheckBoundSort(Symtab, entry->GetSort());
+    if (!sortWritten) {
+        // Registered as a written sort would have been, so both spellings check alike.
+        node->VarSort->Accept(this);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ASTVisitorBase.h"
 #include "CloneUtil.h"
+#include "PelorinParserException.h"
 #include "SymbolTable.h"
 
 namespace PelorinParser {
@@ -49,6 +50,21 @@ std::unique_ptr<LetBindingTerm> LetBindingTerm::Clone() const {
     TermUPtr bound = CloneOrNull(BoundToTerm);
     return std::make_unique<LetBindingTerm>(Location, VarName, std::move(sort), std::move(bound));
 }
+
+void LetBindingTerm::CheckBoundSort(const SymbolTable* table, const SortExpr* termSort) const {
+    // Resolving first also rejects a term without a sort (the bare name of an invariant).
+    const SortExpr* resolved = table->ResolveSort(termSort);
+    if (VarSort == nullptr) {
+        SetVarSort(termSort->Clone());
+        return;
+    }
+    if (!resolved->Equals(*table->ResolveSort(VarSort.get()))) {
+        throw PelorinParserException("Let bound term \"" + VarName + "\" does not match the expected sort.\n" +
+                                     Location.ToString());
+    }
+}
+
+void LetBindingTerm::SetVarSort(SortExprUPtr sort) const { VarSort = std::move(sort); }
 
 LetTerm::LetTerm(const SourceLocation& location, std::vector<std::unique_ptr<LetBindingTerm>> bindings,
                  TermUPtr boundInTerm, std::unique_ptr<SymbolTableScope> scope)

@@ -82,8 +82,15 @@ public:
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<LetBindingTerm> Clone() const;
 
+    /// Compares the bound term's sort, as computed, with the written one. A binding written
+    /// without a sort takes a copy of the term's sort the first time it is typed, so every later
+    /// pass sees one; a sort once there is never replaced (results of sort inference borrow it).
+    void CheckBoundSort(const SymbolTable* table, const SortExpr* termSort) const;
+    void SetVarSort(SortExprUPtr sort) const;
+
     std::string VarName;
-    SortExprUPtr VarSort;
+    /// Null until typed when the input gave no sort.
+    mutable SortExprUPtr VarSort;
     TermUPtr BoundToTerm;
 };
 

@@ -205,6 +205,9 @@ TEST(GrammarVisitorTest, LetBindingsArePairedInAnyOrder) {
         {"bindings in grammar order",
          With(grammar, "(define-fun answer ((a Int)) Int (let ((q Int a) (p Int 2)) (+ q p)))").c_str(), true, 6},
         // The first pairing matches p's 2 as Start, fails on q, and that match stays counted.
+        // Bindings without a sort are paired by the sorts the checker gave them.
+        {"bindings without sorts",
+         With(grammar, "(define-fun answer ((a Int)) Int (let ((q a) (p 2)) (+ q p)))").c_str(), true, 6},
         {"bindings in the other order",
          With(grammar, "(define-fun answer ((a Int)) Int (let ((p Int 2) (q Int a)) (+ q p)))").c_str(), true, 7},
         {"no pairing fits the body",

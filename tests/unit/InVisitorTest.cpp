@@ -163,6 +163,8 @@ TEST(InVisitor, QuantifierPrefixOfConstraint) {
         {"(declare-var a Int)(declare-var y Int)", "(let ((a Int y) (b Int a)) (>= (f b) b))",
          "(forall ((y Int)" + Indent()},
         {"(declare-var x Int)", "(let ((x Int (+ x 1))) (>= (f x) 0))", "(forall ((x Int)" + Indent()},
+        {"(declare-var x Int)", "(let ((x Bool (> x 0))) (or x (>= (f 1) 0)))", "(forall ((x Int)" + Indent()},
+        {"(declare-var x Int)", "(let ((a (+ x 1))) (>= (f a) a))", "(forall ((x Int)" + Indent()},
         {"(declare-var x Int)(declare-var z Int)",
          "(let ((a Int (let ((b Int z)) (+ b 1)))) (let ((c Int (+ a x))) (>= (f c) 0)))",
          "(forall ((x Int)(z Int)" + Indent()},

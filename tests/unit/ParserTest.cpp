@@ -299,6 +299,51 @@ TEST(ParserTest, CommandsKeepTheirPartsInWrittenOrder) {
               "\"abc\"");
 }
 
+TEST(ParserTest, LetBindingsWithAndWithoutASort) {
+    // Without a sort, the symbol after the name is the bound term; with one, it keeps the
+    // position just after it even though only the token after it told which it was.
+    std::unique_ptr<Program> program = ParseText(
+        "(constraint (let ((a T b) (c Int 1) (d (f x)) (e y) (g T::V) (h 5) (i (let ((j 1)) j)) "
+        "(k (BitVec 8) #x00)) a))");
+    const auto& let = As<LetTerm>(OnlyCmd<ConstraintCmd>(program).TheTerm.get());
+    ASSERT_EQ(let.Bindings.size(), 8u);
+    const struct {
+        const char* Name;
+        int SortCol; ///< 0: no sort
+        TermKind BoundKind;
+        int BoundCol;
+        int BindingCol;
+    } cases[] = {
+        {"a", 22, TERMKIND_SYMBOL, 25, 25}, {"c", 32, TERMKIND_LITERAL, 34, 35}, {"d", 0, TERMKIND_FUN, 44, 45},
+        {"e", 0, TERMKIND_SYMBOL, 51, 51},  {"g", 0, TERMKIND_LITERAL, 59, 60},  {"h", 0, TERMKIND_LITERAL, 65, 66},
+        {"i", 0, TERMKIND_LET, 85, 86},     {"k", 100, TERMKIND_LITERAL, 105, 106},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const LetBindingTerm& binding = *let.Bindings[i];
+        SCOPED_TRACE(binding.VarName);
+        EXPECT_EQ(binding.VarName, cases[i].Name);
+        if (cases[i].SortCol == 0) {
+            EXPECT_EQ(binding.VarSort, nullptr);
+        } else {
+            ASSERT_NE(binding.VarSort, nullptr);
+            ExpectAt(*binding.VarSort, 1, cases[i].SortCol);
+        }
+        ASSERT_EQ(binding.BoundToTerm->Kind, cases[i].BoundKind);
+        ExpectAt(*binding.BoundToTerm, 1, cases[i].BoundCol);
+        ExpectAt(binding, 1, cases[i].BindingCol);
+    }
+    EXPECT_EQ(As<NamedSortExpr>(let.Bindings[0]->VarSort.get()).Name, "T");
+    EXPECT_EQ(As<SymbolTerm>(let.Bindings[0]->BoundToTerm.get()).TheSymbol, "b");
+    EXPECT_EQ(As<SymbolTerm>(let.Bindings[3]->BoundToTerm.get()).TheSymbol, "y");
+    const Literal& enumLiteral = *As<LiteralTerm>(let.Bindings[4]->BoundToTerm.get()).TheLiteral;
+    EXPECT_EQ(enumLiteral.LiteralString, "T::V");
+    ExpectAt(enumLiteral, 1, 59);
+    EXPECT_EQ(As<NamedSortExpr>(enumLiteral.LiteralSort.get()).Name, "T");
+    ExpectAt(*enumLiteral.LiteralSort, -1, -1);
+    EXPECT_EQ(As<LetTerm>(let.Bindings[6]->BoundToTerm.get()).Bindings.at(0)->VarSort, nullptr);
+    EXPECT_EQ(As<BVSortExpr>(let.Bindings[7]->VarSort.get()).Size, 8u);
+}
+
 TEST(ParserTest, GrammarTermsOfEveryForm) {
     std::unique_ptr<Program> program = ParseText(R"(
         (synth-fun f ((x Int)) Int
@@ -351,7 +396,18 @@ TEST(ParserTest, SyntaxErrorsReportTheOffendingTokenAndEndWithStatusOne) {
         {"(check-synth),", Report(",", 1, 13)},
         {"(declare-var Int Int)", Report("Int", 1, 13)},
         {"(declare-var x (Int))", Report("Int", 1, 16)},
-        {"(constraint (let ((x 5)) x))", Report("5", 1, 21)},
+        // A binding needs its name and a term; a sort alone is not a term.
+        {"(constraint (let ((x)) x))", Report(")", 1, 20)},
+        {"(constraint (let ((x Int)) x))", Report(")", 1, 24)},
+        {"(constraint (let ((x (_ BitVec 8))) x))", Report(")", 1, 33)},
+        {"(constraint (let ((x 5 6)) x))", Report("6", 1, 23)},
+        {"(constraint (let ((x y z w)) x))", Report("w", 1, 25)},
+        {"(constraint (let ((x T::)) x))", Report(")", 1, 24)},
+        {"(constraint (let ((5 x)) x))", Report("5", 1, 19)},
+        {"(constraint (let (x 5) x))", Report("x", 1, 18)},
+        {"(constraint (let () x))", Report(")", 1, 18)},
+        // Grammar lets keep their sorts.
+        {"(synth-fun f () Int ((Start Int ((let ((y Start)) y)))))", Report(")", 1, 47)},
         {"(constraint (Constant Int))", Report("Constant", 1, 13)},
         {"(declare-var e (Enum ()))", Report(")", 1, 22)},
         {"(synth-fun f () Int ())", Report(")", 1, 21)},

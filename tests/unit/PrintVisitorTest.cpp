@@ -214,6 +214,13 @@ TEST(PrintVisitorTest, LetTermPrintsSortsUnlessOmitted) {
                                              "\n");
 }
 
+TEST(PrintVisitorTest, ABindingNeverTypedPrintsWithoutASort) {
+    std::vector<std::unique_ptr<LetBindingTerm>> bindings;
+    bindings.push_back(std::make_unique<LetBindingTerm>(Loc(), "t", nullptr, IntLit("1")));
+    LetTerm let(Loc(), std::move(bindings), Sym("t"), nullptr);
+    EXPECT_EQ(Print(let), "(let ((t 1))\n    t\n)");
+}
+
 TEST(PrintVisitorTest, NestedLetTermsInAConstraint) {
     std::vector<std::unique_ptr<LetBindingTerm>> inner;
     inner.push_back(std::make_unique<LetBindingTerm>(Loc(), "b", Int(), Sym("a")));

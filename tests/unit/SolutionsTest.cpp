@@ -191,11 +191,25 @@ private:
     std::map<std::string, size_t> Counts;
 };
 
-/// cvc4 prints let bindings without their sort, (let ((_let_0 (f x))) ...), which SyGuS
-/// version 1 does not allow; such an answer is a syntax error for this tool.
+/// cvc4 prints let bindings without their sort, (let ((_let_0 (f x))) ...), as SMT-LIB does;
+/// the tool takes the sort of the bound term.
 bool HasSortlessLet(const std::string& answer) {
     static const std::regex sortless(R"(\(let \(\([^\s()]+ \((?!BitVec |_ BitVec |Array ))");
     return std::regex_search(answer, sortless);
+}
+
+/// Cleaning drops what comes before the first tab of a line that does not begin with "(", so
+/// a comment line holding a tab loses its ";" and the benchmark no longer parses.
+bool CleaningBreaksAComment(const std::string& benchmark) {
+    std::istringstream lines(benchmark);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t tab = line.find('\t');
+        if (!line.empty() && line[0] != '(' && tab != std::string::npos && line.find(';') < tab) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- Answers taken apart, to build the mutations -------------------------------------------
@@ -387,10 +401,11 @@ std::string OutsideGrammar(const std::string& sort, const std::string& body, con
     return "";
 }
 
-/// The answer's capture with its first definition, unless it cannot be read at all.
+/// The answer's capture with its first definition, unless it has none or its benchmark does not
+/// survive cleaning.
 bool LoadReadable(const Pair& pair, Capture& capture) {
-    std::string path = kShared + "/" + pair.Answer;
-    return !HasSortlessLet(ReadFile(path)) && capture.Load(path);
+    return !CleaningBreaksAComment(ReadFile(kShared + "/" + pair.Benchmark)) &&
+           capture.Load(kShared + "/" + pair.Answer);
 }
 
 class SolutionsTest : public testing::Test {
@@ -421,13 +436,18 @@ TEST_F(SolutionsTest, RealAnswersAdhereAndSatisfyTheirConstraints) {
         const Pair& pair = Pairs[i];
         std::string answerPath = kShared + "/" + pair.Answer;
         PostProcessed run = PostProcess(Work.Dir(i), answerPath, pair.Benchmark);
-        if (HasSortlessLet(ReadFile(answerPath))) {
-            findings.Count("sortless-let");
+        if (CleaningBreaksAComment(ReadFile(kShared + "/" + pair.Benchmark))) {
+            // Not the answer's fault: the cleaned benchmark is a syntax error.
+            findings.Count("benchmark-broken-by-cleaning");
             if (run.Status != 1 || run.Stderr.rfind("Parse error: ", 0) != 0) {
-                findings.Add(pair.Answer + ": a sortless let must be a syntax error, got status " +
+                findings.Add(pair.Answer + ": expected the cleaned benchmark's syntax error, got status " +
                              std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
             }
             return;
+        }
+        const bool sortless = HasSortlessLet(ReadFile(answerPath));
+        if (sortless) {
+            findings.Count("sortless-let");
         }
         if (run.Status != 0 || run.Line(0) != "adheres=true " || !run.HasQuery()) {
             findings.Add(pair.Answer + ": status " + std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
@@ -436,12 +456,17 @@ TEST_F(SolutionsTest, RealAnswersAdhereAndSatisfyTheirConstraints) {
         std::string verdict = Verify(run.Dir);
         if (verdict == "sat" || verdict == "unknown" || verdict == "timeout") {
             findings.Count(verdict);
+            if (sortless) {
+                findings.Count("sortless-let-" + verdict);
+            }
         } else {
             findings.Add(pair.Answer + ": z3 said " + verdict);
         }
     });
     findings.Report("real answers");
     EXPECT_GT(findings.CountOf("sat"), Pairs.size() / 2);
+    // Answers with sortless lets are checked like every other answer above.
+    EXPECT_GT(findings.CountOf("sortless-let-sat"), 0u);
 }
 
 TEST_F(SolutionsTest, WrongAnswersToExamplesAreRefuted) {

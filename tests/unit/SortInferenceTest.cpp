@@ -130,6 +130,13 @@ TEST_F(SortInferenceTest, Terms) {
         {"(let ((y N 1)) y)", "named N"},
         {"(let ((y Bool 1)) y)", "error: Let bound term \"y\" does not match the expected sort.\nLine: 1, Col: 28"},
         {"(let ((y Int 1) (y Int 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
+        // Without a written sort a binding has its term's sort, as written there.
+        {"(let ((y (+ x 1)) (z (> y 0))) z)", "Bool"},
+        {"(let ((y k)) y)", "named Color"},
+        {"(let ((y Color::Red)) (= y k))", "Bool"},
+        {"(let ((x (> x 0))) x)", "Bool"},
+        {"(let ((y 1) (y 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
+        {"(let ((y inv)) y)", "error: Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
         {"Color::Red", "named Color"},
         {"(= k Color::Green)", "Bool"},
         {"Color::Purple",
@@ -167,6 +174,22 @@ TEST_F(SortInferenceTest, LetResultIsOwnedByTheTreeNotByTheDeletedScope) {
         const SortExpr* sort = let->GetTermSort(Table);
         EXPECT_EQ(sort, provider->Bindings.at(0)->VarSort.get()) << c.Text;
     }
+}
+
+TEST_F(SortInferenceTest, BindingsWithoutSortKeepTheSortTheyAreFirstGiven) {
+    // Lets in bound terms and bodies are typed too; a second typing keeps the first sort, to
+    // which earlier results point.
+    const auto* let = static_cast<const LetTerm*>(ParseTerm("(let ((y (let ((z (> x 0))) z))) (let ((w 1)) y))"));
+    const SortExpr* first = let->GetTermSort(Table);
+    const LetBindingTerm& y = *let->Bindings.at(0);
+    const LetBindingTerm& z = *static_cast<const LetTerm*>(y.BoundToTerm.get())->Bindings.at(0);
+    const LetBindingTerm& w = *static_cast<const LetTerm*>(let->BoundInTerm.get())->Bindings.at(0);
+    EXPECT_EQ(first, y.VarSort.get());
+    EXPECT_EQ(Describe(y.VarSort.get()), "Bool");
+    EXPECT_EQ(Describe(z.VarSort.get()), "Bool");
+    EXPECT_EQ(Describe(w.VarSort.get()), "Int");
+    EXPECT_EQ(let->GetTermSort(Table), first);
+    EXPECT_EQ(Table->Scopes.size(), 1u);
 }
 
 TEST_F(SortInferenceTest, LetsNestedInBindingsAreTypedOncePerLevel) {

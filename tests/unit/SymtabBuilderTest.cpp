@@ -1,5 +1,6 @@
 #include "ParseSupport.h"
 
+#include "ASTVisitorBase.h"
 #include "SymbolTable.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,18 @@ TEST_F(SymtabBuilderTest, LetTerms) {
         {"(define-fun f ((x Int)) Bool (let ((x Bool (> x 0))) (not x)))", ""},
         {"(constraint (let ((t Int true)) (= t 1)))",
          "Let bound term \"t\" does not match the expected sort.\nLine: 1, Col: 30"},
+        // Bindings without a sort take their term's.
+        {"(define-fun f ((a Int)) Int (let ((t (+ a 1)) (u (* t 2))) (+ t u)))", ""},
+        {"(define-fun f ((a Int)) Bool (let ((t (+ a 1))) t))",
+         "Definition of function symbol \"f\" does not match expected sort\nLine: 1, Col: 51"},
+        {"(define-fun f ((x Int)) Bool (let ((x (> x 0))) (not x)))", ""},
+        {"(define-fun f ((a Int)) Int (let ((t a) (t a)) t))", "Error: Redeclaration of identifier \"t\""},
+        {"(constraint (let ((t (let ((u 1)) u))) (= t 1)))", ""},
+        {"(synth-inv inv ((p Int)))\n(define-fun f () Bool (let ((t inv)) true))",
+         "Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
+        // A wide bit-vector sort gets its theory functions whether written or taken from the term.
+        {"(define-fun f () Bool (let ((t (_ BitVec 100) #x0000000000000000000000001)) (= t t)))", ""},
+        {"(define-fun f () Bool (let ((t #x0000000000000000000000001)) (= t t)))", ""},
     };
     RunTable(cases);
 }
@@ -164,6 +177,32 @@ TEST_F(SymtabBuilderTest, Invariants) {
          "Sort name \"Undefined\" could not be resolved to anything meaningful.\nLine: 1, Col: 28"},
     };
     RunTable(cases);
+}
+
+/// The sort kinds of every let binding below a node, in the order of the default walk; -1 for none.
+class BindingSorts : public ASTVisitorBase {
+public:
+    BindingSorts() : ASTVisitorBase("BindingSorts") {}
+    void VisitLetBindingTerm(const LetBindingTerm* node) override {
+        Kinds.push_back(node->VarSort ? node->VarSort->Kind : -1);
+        ASTVisitorBase::VisitLetBindingTerm(node);
+    }
+    std::vector<int> Kinds;
+};
+
+TEST_F(SymtabBuilderTest, BindingsWithoutSortAreTypedWhereverTheyStand) {
+    ASSERT_EQ(Check("(define-fun f ((a Int)) Bool (let ((t (let ((u (> a 0))) u))) (let ((v 1)) t)))\n"
+                    "(constraint (let ((w (f 1))) w))\n"),
+              "");
+    const Program* program = Facade->GetProgram();
+    BindingSorts sorts;
+    program->Accept(&sorts);
+    EXPECT_EQ(sorts.Kinds, (std::vector<int>{SORTKIND_BOOL, SORTKIND_BOOL, SORTKIND_INT, SORTKIND_BOOL}));
+    // The table's own copy of the definition was made after its lets were typed.
+    IntSortExpr intSort;
+    BindingSorts copied;
+    Facade->GetSymbolTable()->LookupFun("f", {&intSort})->GetFunDef()->Accept(&copied);
+    EXPECT_EQ(copied.Kinds, (std::vector<int>{SORTKIND_BOOL, SORTKIND_BOOL, SORTKIND_INT}));
 }
 
 TEST_F(SymtabBuilderTest, ScopesAreStoredInTheNodes) {
