@@ -1,12 +1,17 @@
 #include "FuzzSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <streambuf>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PelorinFuzz {
 
@@ -49,6 +54,33 @@ std::string MakePrivateDirectory() {
     }
     PrivateDirectory.Path = pattern;
     return pattern;
+}
+
+void KeepArtifactsInStartDirectory(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) {
+            return;
+        }
+    }
+    static std::string prefix = "-artifact_prefix=" + std::filesystem::current_path().string() + "/";
+    static std::vector<char*> arguments((*argv), (*argv) + *argc);
+    arguments.push_back(prefix.data());
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    ++*argc;
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path) : Previous(open(".", O_RDONLY | O_DIRECTORY)) {
+    if (Previous < 0 || chdir(path.c_str()) != 0) {
+        throw std::runtime_error("cannot enter " + path);
+    }
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    if (fchdir(Previous) != 0) {
+        std::abort();
+    }
+    close(Previous);
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
