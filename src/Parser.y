@@ -54,6 +54,11 @@ namespace {
 // Deep nesting beyond this is rejected like a syntax error instead of exhausting memory.
 constexpr std::size_t kMaxParseStackEntries = 10000;
 
+// Each array sort gets theory functions whose signatures hold copies of it, and so of every array
+// sort nested in it: memory grows with the square of the nesting. Far past any real benchmark's,
+// it is rejected like nesting too deep for the parse stack.
+constexpr int kMaxArrayNesting = 100;
+
 const char* const kLogicNames[] = {"LIA", "Reals", "Arrays", "BV", "S", "SLIA"};
 
 SourceLocation Here() {
@@ -86,12 +91,27 @@ bool CarriesText(int kind) {
 
 // The parse stack grows with nesting only, by a few entries per token at most, so checking
 // it before every token keeps it within the limit's reach.
+// An array sort still open has its "Array" keyword on the stack.
+template <class Stack>
+bool ArrayNestingFull(const Stack& stack) {
+    int open = 0;
+    for (const auto& entry : stack) {
+        if (entry.kind() == GrammarParser::symbol_kind::S_TK_ARRAY && ++open >= kMaxArrayNesting) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class Stack>
 int yylex(GrammarParser::value_type* value, const Stack& stack) {
     if (stack.size() >= kMaxParseStackEntries) {
         ReportSyntaxError();
     }
     const int kind = NextToken();
+    if (kind == GrammarParser::token::TK_ARRAY && ArrayNestingFull(stack)) {
+        ReportSyntaxError();
+    }
     if (CarriesText(kind)) {
         value->emplace<std::string>(TokenText());
     }
@@ -456,9 +476,9 @@ let_binding
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::make_unique<SymbolTerm>(Here(), $3.Name));
       }
     | TK_LPAREN symbol bound_symbol enum_tail TK_RPAREN {
+          auto literal = MakeEnumLiteral($3.Name, $4.Name, $4.Location);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr,
-                                                std::make_unique<LiteralTerm>($4.Location,
-                                                                              MakeEnumLiteral($3.Name, $4.Name, $4.Location)));
+                                                std::make_unique<LiteralTerm>($4.Location, std::move(literal)));
       }
     | TK_LPAREN symbol unnamed_term TK_RPAREN {
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move($3));

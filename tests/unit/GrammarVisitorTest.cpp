@@ -217,6 +217,21 @@ TEST(GrammarVisitorTest, LetBindingsArePairedInAnyOrder) {
     });
 }
 
+TEST(GrammarVisitorTest, ALetTheCheckerNeverTypedIsAnErrorNotACrash) {
+    using namespace PelorinTest;
+    GrammarCheck check("(set-logic LIA)\n(synth-fun f ((x Int)) Int ((Start Int (1 (let ((y Int Start)) y)))))\n"
+                       "(define-fun answer ((a Int)) Int 1)\n");
+    GrammarVisitor visitor(check.Sink, check.Parser.GetSymbolTable(), check.Fun(), check.Answer());
+    auto binding = std::make_unique<LetBindingTerm>(At(1, 1), "t", nullptr, IntLit("1"));
+    LetTerm untyped(At(1, 1), ListOf<LetBindingTerm>(std::move(binding)), Sym("t"), nullptr);
+    try {
+        visitor.AdheresToGrammar(&untyped);
+        ADD_FAILURE() << "no error";
+    } catch (const PelorinParserException& e) {
+        EXPECT_STREQ(e.what(), "Internal: the let binding of \"t\" was never typed");
+    }
+}
+
 TEST(GrammarVisitorTest, ManyLetBindingsEndWithTheExactCount) {
     // The grammar binds y0..y(n-1) to 1..n, the answer z0..z(n-1) to n..1, so only the last
     // pairing fits. A pairing whose first k bindings fit counts k matches; (n-k)! pairings have
