@@ -1,0 +1,6 @@
+; 100 array sorts, each the index sort of the next
+(set-logic LIA)
+(declare-var a
+  (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array (Array Int Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int) Int))
+(synth-fun f ((x Int)) Int)
+(check-synth)
