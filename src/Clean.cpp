@@ -40,9 +40,11 @@ private:
 };
 
 /// The part of a captured line that belongs to the file: lines of the capture carry a prefix
-/// up to a tab, but a line that starts with "(" is taken whole, tabs and all.
+/// up to a tab, but a line that starts with "(" is taken whole, tabs and all. So is a comment
+/// line: a capture prefix never starts with ";", and cutting a benchmark's comment at its tab
+/// would turn the rest of the comment into text.
 std::string TextToCopy(const std::string& line) {
-    if (!line.empty() && line[0] == '(') {
+    if (!line.empty() && (line[0] == '(' || line[0] == ';')) {
         return line;
     }
     size_t tab = line.find('\t');

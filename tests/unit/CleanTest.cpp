@@ -52,6 +52,8 @@ TEST(CleanTest, DropsWhatTheCaptureAdded) {
         {"time stamp prefix", "0.01/0.02\t(define-fun f () Int 1)\n", "(define-fun f () Int 1)\n\n"},
         {"only the first tab ends the prefix", "0.01/0.02\ta\tb\n", "a\tb\n\n"},
         {"line starting with a parenthesis keeps its tabs", "(a\tb)\n", "(a\tb)\n\n"},
+        {"comment line keeps its tabs", ";; a\t(b c\n", ";; a\t(b c\n\n"},
+        {"end marker in a comment line", "; EOF\tx\nb\n", "\n"},
         {"separator ends the copying", "x\n-----\ny\n", "x\n\n"},
         {"separator inside a definition", "(define-fun f () Int\n0.1/0.1\t-------\n1)\n", "(define-fun f () Int\n\n"},
         {"end marker after the prefix", "a\n0.2/0.3\tEOF\nb\n", "a\n\n"},

@@ -198,14 +198,14 @@ bool HasSortlessLet(const std::string& answer) {
     return std::regex_search(answer, sortless);
 }
 
-/// Cleaning drops what comes before the first tab of a line that does not begin with "(", so
-/// a comment line holding a tab loses its ";" and the benchmark no longer parses.
+/// Cleaning drops what comes before the first tab of a line that begins with neither "(" nor ";", so
+/// an indented comment holding a tab loses its ";" and the benchmark no longer parses.
 bool CleaningBreaksAComment(const std::string& benchmark) {
     std::istringstream lines(benchmark);
     std::string line;
     while (std::getline(lines, line)) {
         size_t tab = line.find('\t');
-        if (!line.empty() && line[0] != '(' && tab != std::string::npos && line.find(';') < tab) {
+        if (!line.empty() && line[0] != '(' && line[0] != ';' && tab != std::string::npos && line.find(';') < tab) {
             return true;
         }
     }
