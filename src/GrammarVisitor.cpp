@@ -79,6 +79,11 @@ uint64_t SaturatingMul(uint64_t a, uint64_t b) {
 
 const int64_t kMatchLimit = std::numeric_limits<int64_t>::max() / 2;
 
+// A let of n bindings may be tried in n! pairings, and lets nested in each other multiply them:
+// ten bindings took minutes and gigabytes. Past this many the check stops with an error rather
+// than a verdict it could not reach; seven bindings still get all 5040 of theirs.
+const uint64_t kMaxPairings = 10000;
+
 int64_t SaturatingProduct(uint64_t times, int64_t matches) {
     if (matches <= 0 || times == 0) {
         return 0;
@@ -362,6 +367,10 @@ void GrammarVisitor::VisitLetTerm(const LetTerm* node) {
         pairing[i] = i;
     }
     do {
+        if (++PairingsTried > kMaxPairings) {
+            throw PelorinParserException("Grammar check for function " + SynthFun->FunName +
+                                         " abandoned: too many pairings of let bindings to try.");
+        }
         EraseLetVariables(gterm);
         if (TryPairing(node, gterm, pairing)) {
             Succeed();

@@ -133,6 +133,8 @@ private:
     std::unique_ptr<GTerm> StartGTerm;
     /// Exact count, saturating far above what NumMatched can show.
     int64_t TotalMatched = 0;
+    /// Pairings of let bindings tried so far; the search gives up past a bound (see VisitLetTerm).
+    uint64_t PairingsTried = 0;
     /// Outcomes and counts of matching a term against a non-terminal: the search retries the
     /// same subterm against the same non-terminal in every alternative that shares a prefix,
     /// which without this grows exponentially with the depth of the term.
