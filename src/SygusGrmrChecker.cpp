@@ -9,6 +9,7 @@
 #include "PrintVisitor.h"
 #include "SygusParser.h"
 #include "SymbolTable.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,11 +25,6 @@
 namespace PelorinParser {
 
 namespace {
-
-const char* const kCleanedSolverOutput = "__sygus_solversout_cleaned.sl";
-const char* const kCleanedBenchmark = "__sygus_benchmark_cleaned.sl";
-const char* const kCompiledBenchmark = "__sygus_benchmark";
-const char* const kQueryFile = "__sygus_grmrchecker_output.smt";
 
 struct Verdict {
     bool AllSolved = true;

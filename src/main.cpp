@@ -3,6 +3,7 @@
 #include "SygusGrmrChecker.h"
 #include "SygusParser.h"
 #include "TrackValidation.h"
+#include "WorkFiles.h"
 
 #include <cstring>
 #include <exception>
@@ -35,8 +36,8 @@ void PrintUsage() {
 
 void PostProcess(const char* solversOut, const char* benchmark) {
     try {
-        clean(solversOut, "__sygus_solversout_cleaned.sl");
-        clean(benchmark, "__sygus_benchmark_cleaned.sl");
+        clean(solversOut, kCleanedSolverOutput);
+        clean(benchmark, kCleanedBenchmark);
         SygusGrmrChecker();
     } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;
