@@ -153,12 +153,17 @@ void PrintVisitor::VisitSynthInvCmd(const SynthInvCmd* node) {
     NewLine();
 }
 
-void PrintVisitor::VisitSortDefCmd(const SortDefCmd* node) {
+void PrintVisitor::PrintDeclaration(const char* keyword, const std::string& name, const char* suffix,
+                                    const SortExpr& sort) {
     Indent();
-    Out << "(define-sort " << node->Name << ' ';
-    node->Sort->Accept(this);
+    Out << '(' << keyword << ' ' << name << suffix << ' ';
+    sort.Accept(this);
     Out << ')';
     NewLine();
+}
+
+void PrintVisitor::VisitSortDefCmd(const SortDefCmd* node) {
+    PrintDeclaration("define-sort", node->Name, "", *node->Sort);
     NewLine();
 }
 
@@ -180,33 +185,17 @@ void PrintVisitor::VisitSetOptsCmd(const SetOptsCmd* node) {
 }
 
 void PrintVisitor::VisitVarDeclCmd(const VarDeclCmd* node) {
-    Indent();
-    Out << "(declare-var " << node->VarName << ' ';
-    node->VarSort->Accept(this);
-    Out << ')';
-    NewLine();
+    PrintDeclaration("declare-var", node->VarName, "", *node->VarSort);
     NewLine();
 }
 
 void PrintVisitor::VisitPrimedVarDeclCmd(const PrimedVarDeclCmd* node) {
-    Indent();
-    if (!CompileToCore) {
-        Out << "(declare-primed-var " << node->VarName << ' ';
-        node->VarSort->Accept(this);
-        Out << ')';
-        NewLine();
-        NewLine();
-        return;
+    if (CompileToCore) {
+        PrintDeclaration("declare-var", node->VarName, "", *node->VarSort);
+        PrintDeclaration("declare-var", node->VarName, "!", *node->VarSort);
+    } else {
+        PrintDeclaration("declare-primed-var", node->VarName, "", *node->VarSort);
     }
-    Out << "(declare-var " << node->VarName << ' ';
-    node->VarSort->Accept(this);
-    Out << ')';
-    NewLine();
-    Indent();
-    Out << "(declare-var " << node->VarName << "! ";
-    node->VarSort->Accept(this);
-    Out << ')';
-    NewLine();
     NewLine();
 }
 

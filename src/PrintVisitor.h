@@ -70,6 +70,8 @@ private:
     void Indent();
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine();
+    /// IND "(keyword name+suffix sort)" NL: the one-line declarations.
+    void PrintDeclaration(const char* keyword, const std::string& name, const char* suffix, const SortExpr& sort);
     void PrintSynthHeader(const char* keyword, const std::string& funName,
                           const std::vector<std::unique_ptr<ArgSortPair>>& args);
     void PrintGrammar(const std::vector<std::unique_ptr<NTDef>>& rules);
