@@ -64,6 +64,17 @@ const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& fun
     return static_cast<const FunSortExpr*>(sort)->RetSort.get();
 }
 
+/// The sorts of an application's arguments, left to right; the first error ends the search.
+template <typename Node>
+std::vector<const SortExpr*> ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args) {
+    std::vector<const SortExpr*> sorts;
+    sorts.reserve(args.size());
+    for (const auto& arg : args) {
+        sorts.push_back(arg->GetTermSort(table));
+    }
+    return sorts;
+}
+
 std::string UnresolvedApplicationMessage(const FunTerm& term) {
     std::ostringstream text;
     text << "Could not determine type of term: ";
@@ -152,12 +163,7 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    std::vector<const SortExpr*> argSorts;
-    argSorts.reserve(Args.size());
-    for (const auto& arg : Args) {
-        argSorts.push_back(arg->GetTermSort(table));
-    }
-    const SymbolTableEntry* entry = table->LookupFun(FunName, argSorts);
+    const SymbolTableEntry* entry = table->LookupFun(FunName, ArgumentSorts(table, Args));
     if (entry == nullptr) {
         throw PelorinParserException(UnresolvedApplicationMessage(*this));
     }
@@ -165,12 +171,7 @@ const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
 }
 
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
-    std::vector<const SortExpr*> argSorts;
-    argSorts.reserve(Args.size());
-    for (const auto& arg : Args) {
-        argSorts.push_back(arg->GetTermSort(table));
-    }
-    const SymbolTableEntry* entry = table->LookupFun(FunName, argSorts);
+    const SymbolTableEntry* entry = table->LookupFun(FunName, ArgumentSorts(table, Args));
     if (entry == nullptr) {
         throw PelorinParserException("Could not resolve identifier \"" + FunName + "\"");
     }
