@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace PelorinParser {
 
 namespace {
@@ -51,6 +53,11 @@ std::string TextToCopy(const std::string& line) {
     return tab == std::string::npos ? line : line.substr(tab + 1);
 }
 
+bool IsDirectory(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void CopyCleaned(std::FILE* in, std::FILE* out) {
     LineReader reader(in);
     std::string line;
@@ -71,7 +78,9 @@ void CopyCleaned(std::FILE* in, std::FILE* out) {
 
 void clean(const char* inputPath, const char* outputPath) {
     FileHandle in(std::fopen(inputPath, "rt"));
-    if (!in) {
+    // A directory opens for reading here but yields nothing: cleaning it to an empty file would
+    // turn a wrong path into a benchmark without functions, which "adheres".
+    if (!in || IsDirectory(in.get())) {
         throw std::runtime_error("can not open file\n");
     }
     FileHandle out(std::fopen(outputPath, "wt"));

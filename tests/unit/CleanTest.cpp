@@ -86,6 +86,15 @@ TEST(CleanTest, FilesThatCannotBeOpenedRaiseTheirMessages) {
     }
     EXPECT_FALSE(Exists(out));
 
+    // A directory opens for reading on this platform but is no file to clean.
+    try {
+        clean(testing::TempDir().c_str(), out.c_str());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "can not open file\n");
+    }
+    EXPECT_FALSE(Exists(out));
+
     std::string in = TempPath("present");
     WriteFile(in, "a\n");
     try {
