@@ -103,6 +103,9 @@ uint64_t LaterArrangements(const std::vector<size_t>& p, size_t from) {
             greaterAfter += p[j] > p[i] ? 1 : 0;
         }
         later = SaturatingAdd(later, SaturatingMul(greaterAfter, factorial));
+        if (later == std::numeric_limits<uint64_t>::max()) {
+            break; // nothing lowers it again; a let of thousands of bindings gets here early
+        }
         factorial = SaturatingMul(factorial, p.size() - i);
     }
     return later;
