@@ -363,21 +363,27 @@ void PrintVisitor::VisitLiteralTerm(const LiteralTerm* node) { node->TheLiteral-
 
 void PrintVisitor::VisitSymbolTerm(const SymbolTerm* node) { Out << node->TheSymbol; }
 
-void PrintVisitor::VisitLetTerm(const LetTerm* node) {
+template <typename Let>
+void PrintVisitor::PrintLet(const Let& node, bool lineAfterOpen) {
     Out << "(let (";
+    if (lineAfterOpen) {
+        NewLine();
+    }
     ++IndentLevel;
-    for (const auto& binding : node->Bindings) {
+    for (const auto& binding : node.Bindings) {
         binding->Accept(this);
     }
     Out << ')';
     NewLine();
     Indent();
-    node->BoundInTerm->Accept(this);
+    node.BoundInTerm->Accept(this);
     --IndentLevel;
     NewLine();
     Indent();
     Out << ')';
 }
+
+void PrintVisitor::VisitLetTerm(const LetTerm* node) { PrintLet(*node, false); }
 
 void PrintVisitor::VisitLetBindingGTerm(const LetBindingGTerm* node) {
     Out << '(' << node->VarName << ' ';
@@ -401,22 +407,8 @@ void PrintVisitor::VisitLiteralGTerm(const LiteralGTerm* node) { node->TheLitera
 
 void PrintVisitor::VisitSymbolGTerm(const SymbolGTerm* node) { Out << node->TheSymbol; }
 
-void PrintVisitor::VisitLetGTerm(const LetGTerm* node) {
-    Out << "(let (";
-    NewLine();
-    ++IndentLevel;
-    for (const auto& binding : node->Bindings) {
-        binding->Accept(this);
-    }
-    Out << ')';
-    NewLine();
-    Indent();
-    node->BoundInTerm->Accept(this);
-    --IndentLevel;
-    NewLine();
-    Indent();
-    Out << ')';
-}
+// Grammar lets open their bindings on a line of their own.
+void PrintVisitor::VisitLetGTerm(const LetGTerm* node) { PrintLet(*node, true); }
 
 void PrintVisitor::VisitConstantGTerm(const ConstantGTerm* node) {
     Out << "(Constant ";

@@ -70,6 +70,9 @@ private:
     void Indent();
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine();
+    /// A let of terms or of grammar terms; both print alike but for the line break after "(let (".
+    template <typename Let>
+    void PrintLet(const Let& node, bool lineAfterOpen);
     /// IND "(keyword name+suffix sort)" NL: the one-line declarations.
     void PrintDeclaration(const char* keyword, const std::string& name, const char* suffix, const SortExpr& sort);
     void PrintSynthHeader(const char* keyword, const std::string& funName,
