@@ -28,6 +28,8 @@ for dir in "$here"/../cli/post-*/in; do
   [ ${#files[@]} -eq 2 ] || continue
   # The answer is the file that is no benchmark.
   if [[ ${files[0]} == *.sl ]]; then bench=${files[0]} answer=${files[1]}; else bench=${files[1]} answer=${files[0]}; fi
+  # A case whose input is a directory (or missing) has nothing to put into a seed.
+  [ -f "$bench" ] && [ -f "$answer" ] || continue
   seed "cli-pair-$((n++))" 5 "$answer" "$bench"
 done
 
