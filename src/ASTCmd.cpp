@@ -1,6 +1,5 @@
 #include "ASTCmd.h"
 
-#include "ASTVisitorBase.h"
 #include "CloneUtil.h"
 #include "SymbolTable.h"
 
@@ -8,8 +7,6 @@ namespace PelorinParser {
 
 ArgSortPair::ArgSortPair(const SourceLocation& location, const std::string& name, SortExprUPtr sort)
     : ASTBase(location), Name(name), Sort(std::move(sort)) {}
-
-void ArgSortPair::Accept(ASTVisitorBase* visitor) const { visitor->VisitArgSortPair(this); }
 
 std::unique_ptr<ArgSortPair> ArgSortPair::Clone() const {
     return std::make_unique<ArgSortPair>(Location, Name, CloneOrNull(Sort));
@@ -21,8 +18,6 @@ FunDefCmd::FunDefCmd(const SourceLocation& location, const std::string& funName,
       RetSort(std::move(retSort)), Def(std::move(def)), Scope(std::move(scope)) {}
 
 FunDefCmd::~FunDefCmd() = default;
-
-void FunDefCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunDefCmd(this); }
 
 std::unique_ptr<ASTCmd> FunDefCmd::Clone() const { return CloneFunDef(); }
 
@@ -44,8 +39,6 @@ SynthFunCmd::SynthFunCmd(const SourceLocation& location, const std::string& funN
 
 SynthFunCmd::~SynthFunCmd() = default;
 
-void SynthFunCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitSynthFunCmd(this); }
-
 std::unique_ptr<ASTCmd> SynthFunCmd::Clone() const {
     ArgList arguments = CloneAll(Arguments);
     SortExprUPtr retSort = CloneOrNull(RetSort);
@@ -64,8 +57,6 @@ SynthInvCmd::SynthInvCmd(const SourceLocation& location, const std::string& funN
 
 SynthInvCmd::~SynthInvCmd() = default;
 
-void SynthInvCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitSynthInvCmd(this); }
-
 std::unique_ptr<ASTCmd> SynthInvCmd::Clone() const {
     ArgList arguments = CloneAll(Arguments);
     Grammar grammar = CloneAll(GrammarRules);
@@ -81,8 +72,6 @@ FunDeclCmd::FunDeclCmd(const SourceLocation& location, const std::string& funNam
     : ASTCmd(location, CMDKIND_FUNDECL), FunName(funName), ArgSorts(std::move(argSorts)),
       RetSort(std::move(retSort)) {}
 
-void FunDeclCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunDeclCmd(this); }
-
 std::unique_ptr<ASTCmd> FunDeclCmd::Clone() const {
     std::vector<SortExprUPtr> argSorts = CloneAll(ArgSorts);
     SortExprUPtr retSort = CloneOrNull(RetSort);
@@ -92,8 +81,6 @@ std::unique_ptr<ASTCmd> FunDeclCmd::Clone() const {
 SortDefCmd::SortDefCmd(const SourceLocation& location, const std::string& name, SortExprUPtr sort)
     : ASTCmd(location, CMDKIND_SORTDEF), Name(name), Sort(std::move(sort)) {}
 
-void SortDefCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitSortDefCmd(this); }
-
 std::unique_ptr<ASTCmd> SortDefCmd::Clone() const {
     return std::make_unique<SortDefCmd>(Location, Name, CloneOrNull(Sort));
 }
@@ -101,14 +88,10 @@ std::unique_ptr<ASTCmd> SortDefCmd::Clone() const {
 SetOptsCmd::SetOptsCmd(const SourceLocation& location, const std::vector<std::pair<std::string, std::string>>& opts)
     : ASTCmd(location, CMDKIND_SETOPTS), Opts(opts) {}
 
-void SetOptsCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitSetOptsCmd(this); }
-
 std::unique_ptr<ASTCmd> SetOptsCmd::Clone() const { return std::make_unique<SetOptsCmd>(Location, Opts); }
 
 VarDeclCmd::VarDeclCmd(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort)
     : ASTCmd(location, CMDKIND_VARDECL), VarName(varName), VarSort(std::move(varSort)) {}
-
-void VarDeclCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitVarDeclCmd(this); }
 
 std::unique_ptr<ASTCmd> VarDeclCmd::Clone() const {
     return std::make_unique<VarDeclCmd>(Location, VarName, CloneOrNull(VarSort));
@@ -118,16 +101,12 @@ PrimedVarDeclCmd::PrimedVarDeclCmd(const SourceLocation& location, const std::st
     : ASTCmd(location, CMDKIND_PRIMEDVARDECL), VarName(varName), PrimedName(varName + "!"),
       VarSort(std::move(varSort)) {}
 
-void PrimedVarDeclCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitPrimedVarDeclCmd(this); }
-
 std::unique_ptr<ASTCmd> PrimedVarDeclCmd::Clone() const {
     return std::make_unique<PrimedVarDeclCmd>(Location, VarName, CloneOrNull(VarSort));
 }
 
 ConstraintCmd::ConstraintCmd(const SourceLocation& location, TermUPtr theTerm)
     : ASTCmd(location, CMDKIND_CONSTRAINT), TheTerm(std::move(theTerm)) {}
-
-void ConstraintCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitConstraintCmd(this); }
 
 std::unique_ptr<ASTCmd> ConstraintCmd::Clone() const {
     return std::make_unique<ConstraintCmd>(Location, CloneOrNull(TheTerm));
@@ -139,8 +118,6 @@ InvConstraintCmd::InvConstraintCmd(const SourceLocation& location, const std::st
     : ASTCmd(location, CMDKIND_INVCONSTRAINT), InvFunName(invFunName), PreFunName(preFunName),
       TransFunName(transFunName), PostFunName(postFunName) {}
 
-void InvConstraintCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitInvConstraintCmd(this); }
-
 std::unique_ptr<ASTCmd> InvConstraintCmd::Clone() const {
     return std::make_unique<InvConstraintCmd>(Location, InvFunName, PreFunName, TransFunName, PostFunName);
 }
@@ -148,20 +125,14 @@ std::unique_ptr<ASTCmd> InvConstraintCmd::Clone() const {
 SetLogicCmd::SetLogicCmd(const SourceLocation& location, const std::string& logicName)
     : ASTCmd(location, CMDKIND_SETLOGIC), LogicName(logicName) {}
 
-void SetLogicCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitSetLogicCmd(this); }
-
 std::unique_ptr<ASTCmd> SetLogicCmd::Clone() const { return std::make_unique<SetLogicCmd>(Location, LogicName); }
 
 CheckSynthCmd::CheckSynthCmd(const SourceLocation& location) : ASTCmd(location, CMDKIND_CHECKSYNTH) {}
-
-void CheckSynthCmd::Accept(ASTVisitorBase* visitor) const { visitor->VisitCheckSynthCmd(this); }
 
 std::unique_ptr<ASTCmd> CheckSynthCmd::Clone() const { return std::make_unique<CheckSynthCmd>(Location); }
 
 Program::Program(std::vector<std::unique_ptr<ASTCmd>> cmds)
     : ASTBase(SourceLocation::None), Cmds(std::move(cmds)) {}
-
-void Program::Accept(ASTVisitorBase* visitor) const { visitor->VisitProgram(this); }
 
 std::unique_ptr<Program> Program::Clone() const { return std::make_unique<Program>(CloneAll(Cmds)); }
 

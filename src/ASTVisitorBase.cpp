@@ -21,6 +21,11 @@ void VisitEach(ASTVisitorBase* visitor, const std::vector<std::unique_ptr<T>>& c
 
 } // namespace
 
+// Every node dispatches to the operation of its own class.
+#define PELORIN_AST_NODE(Class) \
+    void Class::Accept(ASTVisitorBase* visitor) const { visitor->Visit##Class(this); }
+#include "ASTNodes.def"
+
 void ASTVisitorBase::VisitProgram(const Program* node) { VisitEach(this, node->Cmds); }
 
 void ASTVisitorBase::VisitFunDefCmd(const FunDefCmd* node) {

@@ -1,6 +1,5 @@
 #include "GTerm.h"
 
-#include "ASTVisitorBase.h"
 #include "CloneUtil.h"
 #include "SymbolTable.h"
 
@@ -9,14 +8,10 @@ namespace PelorinParser {
 SymbolGTerm::SymbolGTerm(const SourceLocation& location, const std::string& theSymbol)
     : GTerm(location, GTERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
-void SymbolGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitSymbolGTerm(this); }
-
 std::unique_ptr<GTerm> SymbolGTerm::Clone() const { return std::make_unique<SymbolGTerm>(Location, TheSymbol); }
 
 FunGTerm::FunGTerm(const SourceLocation& location, const std::string& funName, std::vector<GTermUPtr> args)
     : GTerm(location, GTERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
-
-void FunGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunGTerm(this); }
 
 std::unique_ptr<GTerm> FunGTerm::Clone() const {
     return std::make_unique<FunGTerm>(Location, FunName, CloneAll(Args));
@@ -25,16 +20,12 @@ std::unique_ptr<GTerm> FunGTerm::Clone() const {
 LiteralGTerm::LiteralGTerm(const SourceLocation& location, std::unique_ptr<Literal> theLiteral)
     : GTerm(location, GTERMKIND_LITERAL), TheLiteral(std::move(theLiteral)) {}
 
-void LiteralGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLiteralGTerm(this); }
-
 std::unique_ptr<GTerm> LiteralGTerm::Clone() const {
     return std::make_unique<LiteralGTerm>(Location, CloneOrNull(TheLiteral));
 }
 
 ConstantGTerm::ConstantGTerm(const SourceLocation& location, SortExprUPtr sort)
     : GTerm(location, GTERMKIND_CONSTANT), Sort(std::move(sort)) {}
-
-void ConstantGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitConstantGTerm(this); }
 
 std::unique_ptr<GTerm> ConstantGTerm::Clone() const {
     return std::make_unique<ConstantGTerm>(Location, CloneOrNull(Sort));
@@ -43,8 +34,6 @@ std::unique_ptr<GTerm> ConstantGTerm::Clone() const {
 VariableGTerm::VariableGTerm(const SourceLocation& location, SortExprUPtr sort, VariableKind varKind)
     : GTerm(location, GTERMKIND_VARIABLE), Sort(std::move(sort)), VarKind(varKind) {}
 
-void VariableGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitVariableGTerm(this); }
-
 std::unique_ptr<GTerm> VariableGTerm::Clone() const {
     return std::make_unique<VariableGTerm>(Location, CloneOrNull(Sort), VarKind);
 }
@@ -52,8 +41,6 @@ std::unique_ptr<GTerm> VariableGTerm::Clone() const {
 LetBindingGTerm::LetBindingGTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
                                  GTermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
-
-void LetBindingGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetBindingGTerm(this); }
 
 std::unique_ptr<LetBindingGTerm> LetBindingGTerm::Clone() const {
     SortExprUPtr sort = CloneOrNull(VarSort);
@@ -68,8 +55,6 @@ LetGTerm::LetGTerm(const SourceLocation& location, std::vector<std::unique_ptr<L
 
 LetGTerm::~LetGTerm() = default;
 
-void LetGTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetGTerm(this); }
-
 std::unique_ptr<GTerm> LetGTerm::Clone() const {
     auto bindings = CloneAll(Bindings);
     GTermUPtr body = CloneOrNull(BoundInTerm);
@@ -79,8 +64,6 @@ std::unique_ptr<GTerm> LetGTerm::Clone() const {
 NTDef::NTDef(const SourceLocation& location, const std::string& symbol, SortExprUPtr sort,
              std::vector<GTermUPtr> expansions)
     : ASTBase(location), Symbol(symbol), Sort(std::move(sort)), Expansions(std::move(expansions)) {}
-
-void NTDef::Accept(ASTVisitorBase* visitor) const { visitor->VisitNTDef(this); }
 
 std::unique_ptr<NTDef> NTDef::Clone() const {
     SortExprUPtr sort = CloneOrNull(Sort);

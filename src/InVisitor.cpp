@@ -68,12 +68,6 @@ InVisitor::~InVisitor() { Out.flush(); }
 
 std::string InVisitor::GetLogicName() const { return LogicName; }
 
-void InVisitor::VisitProgram(const Program* node) {
-    for (const auto& cmd : node->Cmds) {
-        cmd->Accept(this);
-    }
-}
-
 void InVisitor::VisitFunDefCmd(const FunDefCmd* node) {
     CollectedCmds.push_back(node);
     ForallPrefixes.emplace_back();
@@ -247,31 +241,5 @@ void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
     // The new entry holds the bound term's sort; computing it again would cost as much again.
     binding->CheckBoundSort(TheSymbolTable, TheSymbolTable->Scopes.back()->Lookup(binding->VarName)->GetSort());
 }
-
-// Declarations, options, sorts, literals and grammars hold nothing the tracks look at.
-void InVisitor::VisitSetOptsCmd(const SetOptsCmd*) {}
-void InVisitor::VisitVarDeclCmd(const VarDeclCmd*) {}
-void InVisitor::VisitPrimedVarDeclCmd(const PrimedVarDeclCmd*) {}
-void InVisitor::VisitCheckSynthCmd(const CheckSynthCmd*) {}
-void InVisitor::VisitArgSortPair(const ArgSortPair*) {}
-void InVisitor::VisitIntSortExpr(const IntSortExpr*) {}
-void InVisitor::VisitBVSortExpr(const BVSortExpr*) {}
-void InVisitor::VisitNamedSortExpr(const NamedSortExpr*) {}
-void InVisitor::VisitArraySortExpr(const ArraySortExpr*) {}
-void InVisitor::VisitRealSortExpr(const RealSortExpr*) {}
-void InVisitor::VisitFunSortExpr(const FunSortExpr*) {}
-void InVisitor::VisitBoolSortExpr(const BoolSortExpr*) {}
-void InVisitor::VisitEnumSortExpr(const EnumSortExpr*) {}
-void InVisitor::VisitStringSortExpr(const StringSortExpr*) {}
-void InVisitor::VisitLiteralTerm(const LiteralTerm*) {}
-void InVisitor::VisitLetBindingGTerm(const LetBindingGTerm*) {}
-void InVisitor::VisitFunGTerm(const FunGTerm*) {}
-void InVisitor::VisitLiteralGTerm(const LiteralGTerm*) {}
-void InVisitor::VisitSymbolGTerm(const SymbolGTerm*) {}
-void InVisitor::VisitLetGTerm(const LetGTerm*) {}
-void InVisitor::VisitConstantGTerm(const ConstantGTerm*) {}
-void InVisitor::VisitVariableGTerm(const VariableGTerm*) {}
-void InVisitor::VisitNTDef(const NTDef*) {}
-void InVisitor::VisitLiteral(const Literal*) {}
 
 } // namespace PelorinParser

@@ -1,6 +1,5 @@
 #include "SortExpr.h"
 
-#include "ASTVisitorBase.h"
 #include "CloneUtil.h"
 #include "PelorinParserException.h"
 
@@ -53,7 +52,6 @@ uint64_t StringHash(const std::string& s) {
 #define PELORIN_ATOMIC_SORT(Class, KindValue, MangleText)                                                 \
     Class::Class() : SortExpr(SourceLocation::None, KindValue) {}                                         \
     Class::Class(const SourceLocation& location) : SortExpr(location, KindValue) {}                       \
-    void Class::Accept(ASTVisitorBase* visitor) const { visitor->Visit##Class(this); }                     \
     bool Class::Equals(const SortExpr& other) const { return other.Kind == Kind; }                        \
     std::string Class::ToMangleString() const { return MangleText; }                                      \
     uint32_t Class::Hash() const { return static_cast<uint32_t>(Kind); }                                  \
@@ -69,8 +67,6 @@ PELORIN_ATOMIC_SORT(StringSortExpr, SORTKIND_STRING, "String")
 BVSortExpr::BVSortExpr(const SourceLocation& location, uint32_t size)
     : SortExpr(location, SORTKIND_BV), Size(size) {}
 
-void BVSortExpr::Accept(ASTVisitorBase* visitor) const { visitor->VisitBVSortExpr(this); }
-
 bool BVSortExpr::Equals(const SortExpr& other) const {
     return other.Kind == Kind && static_cast<const BVSortExpr&>(other).Size == Size;
 }
@@ -85,8 +81,6 @@ std::unique_ptr<SortExpr> BVSortExpr::Clone() const { return std::make_unique<BV
 
 ArraySortExpr::ArraySortExpr(const SourceLocation& location, SortExprUPtr domainSort, SortExprUPtr rangeSort)
     : SortExpr(location, SORTKIND_ARRAY), DomainSort(std::move(domainSort)), RangeSort(std::move(rangeSort)) {}
-
-void ArraySortExpr::Accept(ASTVisitorBase* visitor) const { visitor->VisitArraySortExpr(this); }
 
 bool ArraySortExpr::Equals(const SortExpr& other) const {
     if (other.Kind != Kind) {
@@ -116,8 +110,6 @@ std::unique_ptr<SortExpr> ArraySortExpr::Clone() const {
 
 FunSortExpr::FunSortExpr(const SourceLocation& location, std::vector<SortExprUPtr> argSorts, SortExprUPtr retSort)
     : SortExpr(location, SORTKIND_FUN), ArgSorts(std::move(argSorts)), RetSort(std::move(retSort)) {}
-
-void FunSortExpr::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunSortExpr(this); }
 
 bool FunSortExpr::Equals(const SortExpr& other) const {
     if (other.Kind != Kind) {
@@ -161,8 +153,6 @@ EnumSortExpr::EnumSortExpr(const SourceLocation& location, const std::vector<std
     : SortExpr(location, SORTKIND_ENUM), EnumConstructors(constructors),
       EnumConstructorSet(constructors.begin(), constructors.end()) {}
 
-void EnumSortExpr::Accept(ASTVisitorBase* visitor) const { visitor->VisitEnumSortExpr(this); }
-
 bool EnumSortExpr::Equals(const SortExpr& other) const {
     if (other.Kind != Kind) {
         return false;
@@ -191,8 +181,6 @@ std::unique_ptr<SortExpr> EnumSortExpr::Clone() const {
 
 NamedSortExpr::NamedSortExpr(const SourceLocation& location, const std::string& name)
     : SortExpr(location, SORTKIND_NAMED), Name(name) {}
-
-void NamedSortExpr::Accept(ASTVisitorBase* visitor) const { visitor->VisitNamedSortExpr(this); }
 
 bool NamedSortExpr::Equals(const SortExpr& other) const {
     return other.Kind == Kind && static_cast<const NamedSortExpr&>(other).Name == Name;

@@ -1,6 +1,5 @@
 #include "Term.h"
 
-#include "ASTVisitorBase.h"
 #include "CloneUtil.h"
 #include "PelorinParserException.h"
 #include "SymbolTable.h"
@@ -10,8 +9,6 @@ namespace PelorinParser {
 Literal::Literal(const SourceLocation& location, const std::string& literalString, SortExprUPtr literalSort)
     : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
 
-void Literal::Accept(ASTVisitorBase* visitor) const { visitor->VisitLiteral(this); }
-
 std::unique_ptr<Literal> Literal::Clone() const {
     return std::make_unique<Literal>(Location, LiteralString, CloneOrNull(LiteralSort));
 }
@@ -19,14 +16,10 @@ std::unique_ptr<Literal> Literal::Clone() const {
 FunTerm::FunTerm(const SourceLocation& location, const std::string& funName, std::vector<TermUPtr> args)
     : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
 
-void FunTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitFunTerm(this); }
-
 std::unique_ptr<Term> FunTerm::Clone() const { return std::make_unique<FunTerm>(Location, FunName, CloneAll(Args)); }
 
 LiteralTerm::LiteralTerm(const SourceLocation& location, std::unique_ptr<Literal> theLiteral)
     : Term(location, TERMKIND_LITERAL), TheLiteral(std::move(theLiteral)) {}
-
-void LiteralTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLiteralTerm(this); }
 
 std::unique_ptr<Term> LiteralTerm::Clone() const {
     return std::make_unique<LiteralTerm>(Location, CloneOrNull(TheLiteral));
@@ -35,15 +28,11 @@ std::unique_ptr<Term> LiteralTerm::Clone() const {
 SymbolTerm::SymbolTerm(const SourceLocation& location, const std::string& theSymbol)
     : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
-void SymbolTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitSymbolTerm(this); }
-
 std::unique_ptr<Term> SymbolTerm::Clone() const { return std::make_unique<SymbolTerm>(Location, TheSymbol); }
 
 LetBindingTerm::LetBindingTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
                                TermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
-
-void LetBindingTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetBindingTerm(this); }
 
 std::unique_ptr<LetBindingTerm> LetBindingTerm::Clone() const {
     SortExprUPtr sort = CloneOrNull(VarSort);
@@ -72,8 +61,6 @@ LetTerm::LetTerm(const SourceLocation& location, std::vector<std::unique_ptr<Let
       Scope(std::move(scope)) {}
 
 LetTerm::~LetTerm() = default;
-
-void LetTerm::Accept(ASTVisitorBase* visitor) const { visitor->VisitLetTerm(this); }
 
 std::unique_ptr<Term> LetTerm::Clone() const {
     auto bindings = CloneAll(Bindings);
