@@ -1,13 +1,10 @@
 #include "SygusGrmrChecker.h"
 
 #include "ASTCmd.h"
+#include "CheckedSolutions.h"
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
-#include "OutVisitor.h"
-#include "PelorinParser.h"
-#include "PelorinParserException.h"
 #include "PrintVisitor.h"
-#include "SygusParser.h"
 #include "SymbolTable.h"
 #include "WorkFiles.h"
 
@@ -33,46 +30,9 @@ struct Verdict {
     std::ostringstream Details;
 };
 
-/// Answers are recognised by name and by the kinds of their sorts; bit-vector widths are not
-/// compared. The answers' table resolves the sort names of both.
-bool Answers(const SymbolTable& table, const FunDefCmd& answer, const SynthFunCmd& fun) {
-    auto kind = [&table](const SortExprUPtr& sort) { return table.ResolveSort(sort.get())->Kind; };
-    if (answer.FunName != fun.FunName || kind(answer.RetSort) != kind(fun.RetSort) ||
-        answer.Arguments.size() != fun.Arguments.size()) {
-        return false;
-    }
-    for (size_t k = 0; k < fun.Arguments.size(); ++k) {
-        if (kind(answer.Arguments[k]->Sort) != kind(fun.Arguments[k]->Sort)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/// Lets the answers be read as definitions of the names they answer.
-void RemoveSynthFunctions(SymbolTable& table) {
-    for (auto& scope : table.Scopes) {
-        auto& bindings = scope->Bindings;
-        for (auto it = bindings.begin(); it != bindings.end();) {
-            if (it->second != nullptr && it->second->GetKind() == STENTRY_SYNTH_FUNCTION) {
-                it = bindings.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-}
-
-bool HasStart(const SynthFunCmd& fun) {
-    return std::any_of(fun.GrammarRules.begin(), fun.GrammarRules.end(),
-                       [](const std::unique_ptr<NTDef>& rule) { return rule->Symbol == "Start"; });
-}
-
 /// The answer's size if it keeps to the grammar, else 0.
 int32_t AnswerSize(SymbolTable& benchmark, const SynthFunCmd& fun, const FunDefCmd& answer) {
-    if (!fun.GrammarRules.empty() && !HasStart(fun)) {
-        throw PelorinParserException("Grammar for function " + fun.FunName + " has no Start axiom.");
-    }
+    RequireStartAxiom(fun);
     // The search only looks names and sorts up, so it can read the benchmark's table itself
     // rather than a copy, which would cost more than the search.
     GrammarVisitor grammar(std::cout, &benchmark, &fun, &answer);
@@ -96,7 +56,7 @@ void CheckAnswers(SymbolTable& benchmark, const SymbolTable& answerTable, std::v
         const SynthFunCmd* fun = static_cast<const SynthFunCmd*>(cmd);
         bool answered = false;
         for (const FunDefCmd* answer : answers) {
-            if (!Answers(answerTable, *answer, *fun)) {
+            if (!AnswersFunction(answerTable, *answer, *fun)) {
                 continue;
             }
             answered = true;
@@ -153,31 +113,13 @@ void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std:
 }
 
 void CheckSolutions() {
-    std::ofstream(kCompiledBenchmark).close();
-    // A benchmark that fails its checks ends the run here, before anything is reported.
-    ParseAndPrint(kCleanedBenchmark, kCompiledBenchmark, true);
-
-    PelorinParser benchmarkFacade;
-    benchmarkFacade(kCompiledBenchmark, false);
-    SymbolTable* benchmark = benchmarkFacade.GetSymbolTable();
-    const Program* benchmarkProgram = benchmarkFacade.GetProgram();
-    InVisitor facts(std::cout, benchmark, CMPTRK_GENERAL);
-    benchmarkProgram->Accept(&facts);
-
-    RemoveSynthFunctions(*benchmark);
-    PelorinParser solutionFacade(benchmark->Clone());
-    solutionFacade(kCleanedSolverOutput, false);
-    SymbolTable* solutionTable = solutionFacade.GetSymbolTable();
-    const Program* solutionProgram = solutionFacade.GetProgram();
-    OutVisitor answers(std::cout, solutionTable);
-    solutionProgram->Accept(&answers);
-
-    std::vector<const ASTCmd*> cmds = facts.CollectedCmds;
+    CheckedSolutions solutions;
+    std::vector<const ASTCmd*> cmds = solutions.Facts().CollectedCmds;
     Verdict verdict;
-    CheckAnswers(*benchmark, *solutionTable, cmds, answers.FunDefs, verdict);
+    CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);
     PrintVerdict(verdict);
     if (verdict.AllSolved && verdict.AllAdhere) {
-        WriteQuery(*benchmark, facts, cmds);
+        WriteQuery(solutions.Benchmark(), solutions.Facts(), cmds);
     }
 }
 
