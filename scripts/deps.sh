@@ -4,7 +4,7 @@
 # missing packages and stops, since installing them needs someone who may.
 
 # shellcheck disable=SC2034 # read by the scripts that source this file
-PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev)
+PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev)
 # shellcheck disable=SC2034
 PELORIN_PEER_PACKAGES=(cvc4 z3)
 

@@ -1,0 +1,146 @@
+#include "ViolationFinder.h"
+
+#include "ASTCmd.h"
+#include "GTerm.h"
+#include "GrammarVisitor.h"
+#include "Term.h"
+
+#include <algorithm>
+
+namespace PelorinParser {
+
+namespace {
+
+/// Whether gterm could be the alternative that term was meant to follow: same operator, same arity.
+bool SameOperator(const Term* term, const GTerm* gterm) {
+    if (term->Kind != TERMKIND_FUN || gterm->Kind != GTERMKIND_FUN) {
+        return false;
+    }
+    const FunTerm* fun = static_cast<const FunTerm*>(term);
+    const FunGTerm* gfun = static_cast<const FunGTerm*>(gterm);
+    return fun->FunName == gfun->FunName && fun->Args.size() == gfun->Args.size();
+}
+
+std::vector<size_t> Extended(const std::vector<size_t>& path, size_t index) {
+    std::vector<size_t> longer = path;
+    longer.push_back(index);
+    return longer;
+}
+
+} // namespace
+
+size_t TermSize(const Term* term) {
+    size_t size = 1;
+    if (term->Kind == TERMKIND_FUN) {
+        for (const TermUPtr& arg : static_cast<const FunTerm*>(term)->Args) {
+            size += TermSize(arg.get());
+        }
+    } else if (term->Kind == TERMKIND_LET) {
+        const LetTerm* let = static_cast<const LetTerm*>(term);
+        size += TermSize(let->BoundInTerm.get());
+        for (const auto& binding : let->Bindings) {
+            size += TermSize(binding->BoundToTerm.get());
+        }
+    }
+    return size;
+}
+
+ViolationFinder::ViolationFinder(GrammarVisitor& grammar, const SynthFunCmd& fun) : Grammar(grammar), Fun(fun) {}
+
+GrammarViolation ViolationFinder::Find(const Term* body) {
+    const NTDef* start = nullptr;
+    for (const auto& rule : Fun.GrammarRules) {
+        if (rule->Symbol == "Start") {
+            start = rule.get();
+            break;
+        }
+    }
+    if (start == nullptr) {
+        return {body, "Start", {}};
+    }
+    return InNonTerminal(body, start, {});
+}
+
+bool ViolationFinder::Accepts(const Term* term, const GTerm* gterm) {
+    Grammar.CurGTerm = gterm;
+    return Grammar.AdheresToGrammar(term);
+}
+
+const NTDef* ViolationFinder::NonTerminal(const GTerm* gterm) const {
+    if (gterm->Kind != GTERMKIND_SYMBOL) {
+        return nullptr;
+    }
+    const std::string& symbol = static_cast<const SymbolGTerm*>(gterm)->TheSymbol;
+    for (const auto& rule : Fun.GrammarRules) {
+        if (rule->Symbol == symbol) {
+            return rule.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const NTDef*> ViolationFinder::Chain(const NTDef* nonTerminal) const {
+    std::vector<const NTDef*> chain{nonTerminal};
+    for (size_t next = 0; next < chain.size(); ++next) {
+        for (const GTermUPtr& expansion : chain[next]->Expansions) {
+            const NTDef* alone = NonTerminal(expansion.get());
+            if (alone != nullptr && std::find(chain.begin(), chain.end(), alone) == chain.end()) {
+                chain.push_back(alone);
+            }
+        }
+    }
+    return chain;
+}
+
+GrammarViolation ViolationFinder::InNonTerminal(const Term* term, const NTDef* nonTerminal,
+                                                const std::vector<size_t>& path) {
+    auto known = Known.find({term, nonTerminal});
+    if (known != Known.end()) {
+        return known->second;
+    }
+    std::optional<GrammarViolation> best;
+    for (const NTDef* reached : Chain(nonTerminal)) {
+        for (const GTermUPtr& expansion : reached->Expansions) {
+            if (!SameOperator(term, expansion.get())) {
+                continue;
+            }
+            std::optional<GrammarViolation> below = InArguments(term, expansion.get(), reached->Symbol, path);
+            if (below && (!best || TermSize(below->Subterm) < TermSize(best->Subterm))) {
+                best = below;
+            }
+        }
+    }
+    GrammarViolation found = best ? *best : GrammarViolation{term, nonTerminal->Symbol, path};
+    Known.emplace(std::make_pair(term, nonTerminal), found);
+    return found;
+}
+
+GrammarViolation ViolationFinder::InGTerm(const Term* term, const GTerm* gterm, const std::string& nonTerminal,
+                                          const std::vector<size_t>& path) {
+    if (const NTDef* inner = NonTerminal(gterm)) {
+        return InNonTerminal(term, inner, path);
+    }
+    if (SameOperator(term, gterm)) {
+        if (std::optional<GrammarViolation> below = InArguments(term, gterm, nonTerminal, path)) {
+            return *below;
+        }
+    }
+    return {term, nonTerminal, path};
+}
+
+std::optional<GrammarViolation> ViolationFinder::InArguments(const Term* term, const GTerm* gterm,
+                                                             const std::string& nonTerminal,
+                                                             const std::vector<size_t>& path) {
+    const auto& args = static_cast<const FunTerm*>(term)->Args;
+    const auto& gargs = static_cast<const FunGTerm*>(gterm)->Args;
+    // The check matches arguments in order and stops at the first it rejects; so does this.
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!Accepts(args[i].get(), gargs[i].get())) {
+            return InGTerm(args[i].get(), gargs[i].get(), nonTerminal, Extended(path, i));
+        }
+    }
+    // Each argument on its own fits; only a let's effect on variable names can cause this.
+    return std::nullopt;
+}
+
+} // namespace PelorinParser
