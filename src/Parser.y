@@ -10,7 +10,7 @@
    which is what places a symbol term just after the token that follows it. */
 %define lr.default-reduction most
 
-/* yylex sees the parse stack so that it can bound it (see yylex below). */
+/* yylex sees the parse stack so that it can bound it (see GrammarActions.h). */
 %lex-param {const stack_type& yystack_}
 
 %code requires {
@@ -35,140 +35,9 @@ struct LocatedSymbol {
 }
 
 %code {
+#include "GrammarActions.h"
 #include "Parser.h"
-#include "PelorinParserException.h"
-#include "Scanner.h"
 #include "SymbolTable.h"
-
-#include <boost/lexical_cast.hpp>
-
-#include <cstring>
-#include <iostream>
-
-namespace PelorinParser {
-
-std::unique_ptr<Program> TheProgram;
-
-namespace {
-
-// Deep nesting beyond this is rejected like a syntax error instead of exhausting memory.
-constexpr std::size_t kMaxParseStackEntries = 10000;
-
-// Each array sort gets theory functions whose signatures hold copies of it, and so of every array
-// sort nested in it: memory grows with the square of the nesting. Far past any real benchmark's,
-// it is rejected like nesting too deep for the parse stack.
-constexpr int kMaxArrayNesting = 100;
-
-const char* const kLogicNames[] = {"LIA", "Reals", "Arrays", "BV", "S", "SLIA"};
-
-SourceLocation Here() {
-    return SourceLocation(static_cast<int32_t>(yylinenum), static_cast<int32_t>(yycolnum));
-}
-
-// There is no recovery: the report names the token just read and the run ends.
-[[noreturn]] void ReportSyntaxError() {
-    const char* text = yytext ? yytext : "";
-    std::cerr << "Parse error: Last token read was: " << text << " at line: " << yylinenum
-              << ", column: " << yycolnum - static_cast<int64_t>(std::strlen(text)) << "\n"
-              << std::flush;
-    throw ProcessExit{1};
-}
-
-bool CarriesText(int kind) {
-    using Token = GrammarParser::token;
-    switch (kind) {
-    case Token::TK_BOOL_LITERAL:
-    case Token::TK_INT_LITERAL:
-    case Token::TK_STRING_LITERAL:
-    case Token::TK_REAL_LITERAL:
-    case Token::TK_BV_LITERAL:
-    case Token::TK_SYMBOL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The parse stack grows with nesting only, by a few entries per token at most, so checking
-// it before every token keeps it within the limit's reach.
-// An array sort still open has its "Array" keyword on the stack.
-template <class Stack>
-bool ArrayNestingFull(const Stack& stack) {
-    int open = 0;
-    for (const auto& entry : stack) {
-        if (entry.kind() == GrammarParser::symbol_kind::S_TK_ARRAY && ++open >= kMaxArrayNesting) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class Stack>
-int yylex(GrammarParser::value_type* value, const Stack& stack) {
-    if (stack.size() >= kMaxParseStackEntries) {
-        ReportSyntaxError();
-    }
-    const int kind = NextToken();
-    if (kind == GrammarParser::token::TK_ARRAY && ArrayNestingFull(stack)) {
-        ReportSyntaxError();
-    }
-    if (CarriesText(kind)) {
-        value->emplace<std::string>(TokenText());
-    }
-    return kind;
-}
-
-void CheckLogic(const std::string& logic) {
-    for (const char* name : kLogicNames) {
-        if (logic == name) {
-            return;
-        }
-    }
-    throw PelorinParserException("Invalid logic in set logic command");
-}
-
-// An option value is written as a double-quoted run of letters, digits and dots.
-bool IsOptionValue(const std::string& text) {
-    if (text.size() < 3) {
-        return false;
-    }
-    for (size_t i = 1; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
-MutableSortUPtr MakeBVSort(const std::string& widthText) {
-    // lexical_cast wraps a leading minus modulo 2^32 and throws bad_lexical_cast above 2^32 - 1.
-    const uint32_t width = boost::lexical_cast<uint32_t>(widthText);
-    if (width == 0) {
-        throw PelorinParserException("Zero-length bitvectors not supported.\n" + Here().ToString());
-    }
-    return std::make_unique<BVSortExpr>(Here(), width);
-}
-
-uint32_t BVLiteralWidth(const std::string& text) {
-    const size_t digits = text.size() - 2;
-    return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
-}
-
-std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort) {
-    return std::make_unique<Literal>(Here(), text, std::move(sort));
-}
-
-/// The enumeration literal T::V; its sort names T.
-std::unique_ptr<Literal> MakeEnumLiteral(const std::string& sortName, const std::string& constructor,
-                                         const SourceLocation& at) {
-    return std::make_unique<Literal>(at, sortName + "::" + constructor,
-                                     std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
-}
-
-} // namespace
-} // namespace PelorinParser
 }
 
 %token TK_END 0

@@ -1,0 +1,96 @@
+#include "GrammarActions.h"
+
+#include "Parser.h"
+#include "PelorinParserException.h"
+#include "Scanner.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <cstring>
+#include <iostream>
+
+namespace PelorinParser {
+
+std::unique_ptr<Program> TheProgram;
+
+namespace {
+
+const char* const kLogicNames[] = {"LIA", "Reals", "Arrays", "BV", "S", "SLIA"};
+
+} // namespace
+
+SourceLocation Here() {
+    return SourceLocation(static_cast<int32_t>(yylinenum), static_cast<int32_t>(yycolnum));
+}
+
+void ReportSyntaxError() {
+    const char* text = yytext ? yytext : "";
+    std::cerr << "Parse error: Last token read was: " << text << " at line: " << yylinenum
+              << ", column: " << yycolnum - static_cast<int64_t>(std::strlen(text)) << "\n"
+              << std::flush;
+    throw ProcessExit{1};
+}
+
+bool CarriesText(int kind) {
+    using Token = GrammarParser::token;
+    switch (kind) {
+    case Token::TK_BOOL_LITERAL:
+    case Token::TK_INT_LITERAL:
+    case Token::TK_STRING_LITERAL:
+    case Token::TK_REAL_LITERAL:
+    case Token::TK_BV_LITERAL:
+    case Token::TK_SYMBOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CheckLogic(const std::string& logic) {
+    for (const char* name : kLogicNames) {
+        if (logic == name) {
+            return;
+        }
+    }
+    throw PelorinParserException("Invalid logic in set logic command");
+}
+
+bool IsOptionValue(const std::string& text) {
+    if (text.size() < 3) {
+        return false;
+    }
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<SortExpr> MakeBVSort(const std::string& widthText) {
+    // lexical_cast wraps a leading minus modulo 2^32 and throws bad_lexical_cast above 2^32 - 1.
+    const uint32_t width = boost::lexical_cast<uint32_t>(widthText);
+    if (width == 0) {
+        throw PelorinParserException("Zero-length bitvectors not supported.\n" + Here().ToString());
+    }
+    return std::make_unique<BVSortExpr>(Here(), width);
+}
+
+uint32_t BVLiteralWidth(const std::string& text) {
+    const size_t digits = text.size() - 2;
+    return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
+}
+
+std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort) {
+    return std::make_unique<Literal>(Here(), text, std::move(sort));
+}
+
+std::unique_ptr<Literal> MakeEnumLiteral(const std::string& sortName, const std::string& constructor,
+                                         const SourceLocation& at) {
+    return std::make_unique<Literal>(at, sortName + "::" + constructor,
+                                     std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
+}
+
+} // namespace PelorinParser
