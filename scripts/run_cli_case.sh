@@ -4,6 +4,8 @@
 # A case directory holds:
 #   args    the arguments, one per line (@SHARED@ stands for the shared data folder)
 #   in/     files copied into the fresh working directory before the run
+#   setup   a bash script run in the working directory after the copy, for inputs made at test
+#           time (too large to keep in git, or with modes git does not keep)
 #   stdout  expected standard output (absent: must be empty)
 #   stderr  expected standard error (absent: must be empty)
 #   status  expected exit status (absent: 0)
@@ -13,6 +15,7 @@ set -u
 bin=$1 case_dir=$2 shared=$3
 # The run happens in another directory, so a relative path would no longer find the binary.
 [[ $bin == /* ]] || bin=$PWD/$bin
+[[ $case_dir == /* ]] || case_dir=$PWD/$case_dir
 
 args=()
 if [ -f "$case_dir/args" ]; then
@@ -28,6 +31,10 @@ fi
 work=$(mktemp -d) capture=$(mktemp -d)
 trap 'rm -rf "$work" "$capture"' EXIT
 [ -d "$case_dir/in" ] && cp -R "$case_dir/in/." "$work/"
+if [ -f "$case_dir/setup" ] && ! (cd "$work" && bash "$case_dir/setup"); then
+  echo "--- setup failed"
+  exit 1
+fi
 
 (cd "$work" && exec "$bin" "${args[@]}" >"$capture/stdout" 2>"$capture/stderr" </dev/null)
 status=$?

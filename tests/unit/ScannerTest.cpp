@@ -237,6 +237,43 @@ TEST(ScannerTest, TokensLongerThanTheInputBufferStayWhole) {
     ExpectTokens(symbol + " " + literal, {{Token::TK_SYMBOL, symbol}, {Token::TK_STRING_LITERAL, literal}});
 }
 
+TEST(ScannerTest, RunsOfMegabytesOnOneLineKeepTokensAndColumns) {
+    // Blanks and comment text are skipped in pieces, symbols and strings grow the buffer: either
+    // way the columns count every byte, and the tokens come back whole.
+    const size_t n = 3 << 20;
+    const std::string symbol(n, 's');
+    const std::string literal = "\"" + std::string(n, 'a') + "\"";
+    const struct {
+        const char* Name;
+        std::string Input;
+        std::vector<Expected> Tokens;
+        int64_t Line; // of the end token
+        int64_t Col;
+    } cases[] = {
+        {"blanks", "(" + std::string(n, ' ') + "\t)", {{Token::TK_LPAREN, "("}, {Token::TK_RPAREN, ")"}}, 1,
+         static_cast<int64_t>(n) + 3},
+        {"comment", "x ;" + std::string(n, 'c') + "\ny", {{Token::TK_SYMBOL, "x"}, {Token::TK_SYMBOL, "y"}}, 2, 1},
+        {"comment without newline", ";" + std::string(n, ';'), {}, 1, static_cast<int64_t>(n) + 1},
+        {"symbol", "(" + symbol + ")", {{Token::TK_LPAREN, "("}, {Token::TK_SYMBOL, symbol}, {Token::TK_RPAREN, ")"}},
+         1, static_cast<int64_t>(n) + 2},
+        {"string literal", literal + "@", {{Token::TK_STRING_LITERAL, literal}, {Token::TK_BAD_CHAR, "@"}}, 1,
+         static_cast<int64_t>(n) + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<Scanned> tokens = Tokenise(c.Input);
+        ASSERT_EQ(tokens.size(), c.Tokens.size() + 1);
+        for (size_t i = 0; i < c.Tokens.size(); ++i) {
+            EXPECT_EQ(tokens[i].Kind, c.Tokens[i].Kind) << "token " << i;
+            EXPECT_TRUE(tokens[i].Text == c.Tokens[i].Text) << "token " << i << " has " << tokens[i].Text.size()
+                                                            << " bytes";
+        }
+        EXPECT_EQ(tokens.back().Kind, Token::TK_END);
+        EXPECT_EQ(tokens.back().Line, c.Line);
+        EXPECT_EQ(tokens.back().Col, c.Col);
+    }
+}
+
 TEST(ScannerTest, AReadErrorIsFatalWithStatusTwo) {
     // Reading a directory fails; the scanner reports it and unwinds with the fatal status.
     FILE* directory = std::fopen("/", "r");
