@@ -39,6 +39,7 @@ awk -F'\t' -v s="$shared/" '
     $1 ~ /^solutions\/General_Track\// { if (prev != "") print prev "\t" s $2; prev = s $1 }
 ' "$pairs" >"$list"
 count=$(wc -l <"$list")
+# shellcheck disable=SC2016 # expanded by the inner bash
 differences=$(tr '\t' '\n' <"$list" | xargs -d '\n' -n 2 -P "$(nproc)" bash -c 'compare_one "$1" "$2"' _)
 if [ -n "$differences" ]; then
     printf '%s\n' "$differences"
