@@ -5,8 +5,9 @@
 
 # shellcheck disable=SC2034 # read by the scripts that source this file
 PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev)
+# groff-base: the tests format the man pages.
 # shellcheck disable=SC2034
-PELORIN_PEER_PACKAGES=(cvc4 z3)
+PELORIN_PEER_PACKAGES=(cvc4 z3 groff-base)
 
 pelorin_missing_packages() {
     local pkg
