@@ -125,8 +125,9 @@ private:
     BVSortExpr BitVector;
 };
 
+/// Binds every signature into the scope; the slot sorts are never named, so no table resolves them.
 template <size_t N>
-void BindAll(SymbolTable* table, const Signature (&signatures)[N], const SlotSorts& sorts) {
+void BindAll(SymbolTableScope& scope, const Signature (&signatures)[N], const SlotSorts& sorts) {
     std::vector<const SortExpr*> args;
     for (const Signature& signature : signatures) {
         args.clear();
@@ -135,7 +136,7 @@ void BindAll(SymbolTable* table, const Signature (&signatures)[N], const SlotSor
                 args.push_back(sorts.Get(slot));
             }
         }
-        table->BindTheoryFun(signature.Name, args, sorts.Get(signature.Result));
+        scope.BindTheoryFun(signature.Name, args, sorts.Get(signature.Result));
     }
 }
 
@@ -162,25 +163,29 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
     RegisteredTypes.Insert(std::make_unique<RealSortExpr>());
     RegisteredTypes.Insert(std::make_unique<IntSortExpr>());
 
-    // The bit-vector tables make up almost all of the bindings; no rehashing while they go in.
-    constexpr size_t kBVWidths = 64;
-    table->Scopes.front()->Bindings.reserve(std::size(kCore) + kBVWidths * std::size(kBitVectors) +
-                                            std::size(kIntegers) + std::size(kReals) + std::size(kStrings));
+    SymbolTableScope& global = *table->Scopes.front();
+    global.Bindings.reserve(std::size(kCore) + std::size(kIntegers) + std::size(kReals) + std::size(kStrings));
     const SlotSorts sorts;
-    BindAll(table, kCore, sorts);
-    for (uint32_t width = 1; width <= kBVWidths; ++width) {
+    BindAll(global, kCore, sorts);
+    // A width registered here is one whose functions this table gets; they are bound on first use.
+    for (uint32_t width = 1; width <= SymbolTableScope::kDeferrableWidths; ++width) {
         if (RegisteredTypes.Insert(std::make_unique<BVSortExpr>(SourceLocation::None, width))) {
-            LoadBV(table, width);
+            BVLoaded = true;
+            global.DeferBitVectorWidth(width);
         }
     }
-    BindAll(table, kIntegers, sorts);
-    BindAll(table, kReals, sorts);
-    BindAll(table, kStrings, sorts);
+    BindAll(global, kIntegers, sorts);
+    BindAll(global, kReals, sorts);
+    BindAll(global, kStrings, sorts);
 }
 
 void LogicSymbolLoader::LoadBV(SymbolTable* table, uint32_t width) {
     BVLoaded = true;
-    BindAll(table, kBitVectors, SlotSorts(width));
+    BindBitVectorFunctions(*table->Scopes.front(), width);
+}
+
+void LogicSymbolLoader::BindBitVectorFunctions(SymbolTableScope& scope, uint32_t width) {
+    BindAll(scope, kBitVectors, SlotSorts(width));
 }
 
 void LogicSymbolLoader::RegisterSort(SymbolTable* table, const SortExpr* sort) {

@@ -10,6 +10,7 @@
 namespace PelorinParser {
 
 class SymbolTable;
+class SymbolTableScope;
 
 /// The sorts whose theory functions have been bound, compared structurally. Owns its sorts.
 class SortRegistry {
@@ -42,10 +43,14 @@ class LogicSymbolLoader {
 public:
     LogicSymbolLoader() = delete;
 
-    /// Every theory, whatever the logic: core, bit-vectors of widths 1 to 64, integers, reals, strings.
+    /// Every theory, whatever the logic: core, bit-vectors of widths 1 to 64, integers, reals,
+    /// strings. The widths are registered at once; their functions, most of all bindings, go into
+    /// the global scope when a key first names the width (see SymbolTableScope).
     static void LoadTheories(SymbolTable* table);
     /// The bit-vector functions of one width; sets BVLoaded.
     static void LoadBV(SymbolTable* table, uint32_t width);
+    /// The bit-vector functions of one width, bound into the scope; registers nothing.
+    static void BindBitVectorFunctions(SymbolTableScope& scope, uint32_t width);
     /// A sort met in a program: binds its functions the first time an equal sort is met.
     static void RegisterSort(SymbolTable* table, const SortExpr* sort);
     /// Empties the registry and clears BVLoaded.

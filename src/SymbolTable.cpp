@@ -2,8 +2,10 @@
 
 #include "ASTCmd.h"
 #include "CloneUtil.h"
+#include "LogicSymbolLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace PelorinParser {
@@ -65,6 +67,19 @@ TermUPtr CopyAsWritten(const Term& term) {
                                      std::make_unique<SymbolTableScope>());
 }
 
+/// The name, then "_@_" and the mangle string of each resolved argument sort; two at most for the
+/// fixable operators.
+template <typename Resolve>
+std::string FunctionKey(const std::string& name, const std::vector<const SortExpr*>& argSorts, Resolve resolve) {
+    const size_t mangled = IsFixable(name) ? std::min<size_t>(argSorts.size(), 2) : argSorts.size();
+    std::string key = name;
+    for (size_t i = 0; i < mangled; ++i) {
+        key += kArgSortSeparator;
+        key += resolve(argSorts[i])->ToMangleString();
+    }
+    return key;
+}
+
 std::vector<const SortExpr*> ArgumentSorts(const FunDefCmd& funDef) {
     std::vector<const SortExpr*> sorts;
     sorts.reserve(funDef.Arguments.size());
@@ -123,7 +138,27 @@ SymbolTableScope::SymbolTableScope() = default;
 
 SymbolTableScope::~SymbolTableScope() = default;
 
+void SymbolTableScope::DeferBitVectorWidth(uint32_t width) { DeferredWidths.set(width - 1); }
+
+void SymbolTableScope::BindWidthsNamedIn(const std::string& key) {
+    for (size_t at = key.find("BV"); at != std::string::npos; at = key.find("BV", at + 2)) {
+        uint32_t width = 0;
+        for (size_t i = at + 2; i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])) &&
+                                width <= kDeferrableWidths;
+             ++i) {
+            width = width * 10 + static_cast<uint32_t>(key[i] - '0');
+        }
+        if (width >= 1 && width <= kDeferrableWidths && IsDeferred(width)) {
+            DeferredWidths.reset(width - 1);
+            LogicSymbolLoader::BindBitVectorFunctions(*this, width);
+        }
+    }
+}
+
 void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry) {
+    if (DeferredWidths.any()) {
+        BindWidthsNamedIn(key);
+    }
     std::unique_ptr<SymbolTableEntry>& slot = Bindings[key];
     if (slot) {
         throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
@@ -132,8 +167,18 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
 }
 
 const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
+    if (DeferredWidths.any()) {
+        // A lookup sees the scope as if every width were bound; scopes are never const objects.
+        const_cast<SymbolTableScope*>(this)->BindWidthsNamedIn(key);
+    }
     auto it = Bindings.find(key);
     return it == Bindings.end() ? nullptr : it->second.get();
+}
+
+void SymbolTableScope::BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                                     const SortExpr* retSort) {
+    CheckedBind(FunctionKey(name, argSorts, [](const SortExpr* sort) { return sort; }),
+                std::make_unique<SymbolTableEntry>(STENTRY_THEORY_FUNCTION, MakeFunSort(argSorts, retSort)));
 }
 
 namespace {
@@ -167,6 +212,7 @@ std::unique_ptr<SymbolTableEntry> CloneEntry(const SymbolTableEntry& entry) {
 
 std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     auto copy = std::make_unique<SymbolTableScope>();
+    copy->DeferredWidths = DeferredWidths;
     for (const auto& binding : Bindings) {
         copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
     }
@@ -228,13 +274,7 @@ const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
 }
 
 std::string SymbolTable::MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const {
-    const size_t mangled = IsFixable(name) ? std::min<size_t>(argSorts.size(), 2) : argSorts.size();
-    std::string key = name;
-    for (size_t i = 0; i < mangled; ++i) {
-        key += kArgSortSeparator;
-        key += ResolveSort(argSorts[i])->ToMangleString();
-    }
-    return key;
+    return FunctionKey(name, argSorts, [this](const SortExpr* sort) { return ResolveSort(sort); });
 }
 
 void SymbolTable::BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,

@@ -3,6 +3,8 @@
 #include "PelorinParserException.h"
 #include "SortExpr.h"
 
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,6 +61,8 @@ private:
 
 class SymbolTableScope {
 public:
+    static constexpr uint32_t kDeferrableWidths = 64;
+
     SymbolTableScope();
     virtual ~SymbolTableScope();
 
@@ -66,9 +70,26 @@ public:
     void CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry);
     const SymbolTableEntry* Lookup(const std::string& key) const;
     std::unique_ptr<SymbolTableScope> Clone() const;
+    /// A theory function over sorts without names among them, which need no table to resolve.
+    void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                       const SortExpr* retSort);
 
-    /// A null entry counts as unbound.
+    /// The bit-vector functions of a width from 1 to kDeferrableWidths belong in this scope, but
+    /// are bound only once a key that names the width ("BV8") is bound or looked up here. Every
+    /// such key passes through CheckedBind or Lookup, so no lookup and no redeclaration check
+    /// can tell the difference from binding them at once; few files use more than two widths.
+    void DeferBitVectorWidth(uint32_t width);
+    bool IsDeferred(uint32_t width) const { return DeferredWidths.test(width - 1); }
+
+    /// A null entry counts as unbound. The functions of deferred widths are not in it yet.
     std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
+
+private:
+    /// Binds the functions of every deferred width that the key names (over-binding is harmless:
+    /// a key can only collide with a function of a width that it names itself).
+    void BindWidthsNamedIn(const std::string& key);
+
+    std::bitset<kDeferrableWidths> DeferredWidths;
 };
 
 /// A stack of scopes over the global scope, which always stays.

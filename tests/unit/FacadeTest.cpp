@@ -45,7 +45,15 @@ TEST_F(FacadeTest, MissingFileAfterTheTheoriesAreLoaded) {
     PelorinParser::PelorinParser facade;
     EXPECT_EQ(ErrorOf([&] { facade("no/such/file.sl"); }), "Could not open input file \"no/such/file.sl\"");
     EXPECT_EQ(yyin, nullptr);
-    EXPECT_GT(facade.GetSymbolTable()->Scopes.front()->Bindings.size(), 2000u);
+    // Every theory, whatever file follows.
+    const SymbolTable* table = facade.GetSymbolTable();
+    const BVSortExpr bv64(SourceLocation::None, 64);
+    const StringSortExpr string;
+    const RealSortExpr real;
+    EXPECT_NE(table->LookupFun("bvudiv", {&bv64, &bv64}), nullptr);
+    EXPECT_NE(table->LookupFun("str.len", {&string}), nullptr);
+    EXPECT_NE(table->LookupFun("to_int", {&real}), nullptr);
+    EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(bv64));
     EXPECT_EQ(ErrorOf([&] { facade.GetProgram(); }),
               "PelorinParser: No program parsed yet! But PelorinParser::GetProgram() called");
 }
@@ -81,7 +89,12 @@ TEST_F(FacadeTest, SuppliedTableLoadsNoTheory) {
     PelorinParser::PelorinParser facade(std::move(table));
     EXPECT_EQ(CheckText(facade, "(constraint x)"), "");
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Empty());
-    EXPECT_EQ(facade.GetSymbolTable()->Scopes.front()->Bindings.size(), 1u);
+    const SymbolTable* supplied = facade.GetSymbolTable();
+    const BoolSortExpr boolSort;
+    const BVSortExpr bv8(SourceLocation::None, 8);
+    EXPECT_EQ(supplied->LookupFun("and", {&boolSort, &boolSort}), nullptr);
+    EXPECT_EQ(supplied->LookupFun("bvadd", {&bv8, &bv8}), nullptr);
+    EXPECT_NE(supplied->Lookup("x"), nullptr);
     EXPECT_EQ(CheckText(facade, "(constraint (not x))"),
               "Could not determine type of term: (not x)\n"
               "This could be due to an undeclared function or mismatched arguments to function\n"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +18,25 @@ using namespace PelorinParser;
 
 class LogicSymbolLoaderTest : public FreshRegistryTest {
 protected:
-    size_t GlobalBindings(const SymbolTable& table) const { return table.Scopes.front()->Bindings.size(); }
-
     /// The result sort of the theory function bound under the key, or "" when there is none.
     std::string Result(const SymbolTable& table, const std::string& key) const {
-        const SymbolTableEntry* entry = table.Scopes.front()->Lookup(key);
+        const SymbolTableEntry* entry = table.Lookup(key);
         if (entry == nullptr) {
             return "";
         }
         EXPECT_EQ(entry->GetKind(), STENTRY_THEORY_FUNCTION) << key;
         return static_cast<const FunSortExpr*>(entry->GetSort())->RetSort->ToMangleString();
+    }
+
+    /// The text of the error that the action throws, or "" when it throws none.
+    template <typename Action>
+    std::string ErrorOf(Action action) const {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
     }
 };
 
@@ -34,14 +44,11 @@ TEST_F(LogicSymbolLoaderTest, LoadsEveryTheory) {
     SymbolTable table;
     LogicSymbolLoader::LoadTheories(&table);
 
-    // Core 11, 64 widths of 35 bit-vector functions, integers 14, reals 14, strings 11.
-    EXPECT_EQ(GlobalBindings(table), 11u + 64u * 35u + 14u + 14u + 11u);
-    EXPECT_EQ(LogicSymbolLoader::RegisteredTypes.Size(), 3u + 64u);
     EXPECT_TRUE(LogicSymbolLoader::BVLoaded);
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(BoolSortExpr()));
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(IntSortExpr()));
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(RealSortExpr()));
-    EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(BVSortExpr(SourceLocation::None, 64)));
+    EXPECT_FALSE(LogicSymbolLoader::RegisteredTypes.Contains(StringSortExpr()));
     EXPECT_FALSE(LogicSymbolLoader::RegisteredTypes.Contains(BVSortExpr(SourceLocation::None, 65)));
 
     const struct {
@@ -75,11 +82,54 @@ TEST_F(LogicSymbolLoaderTest, LoadsEveryTheory) {
         // Not bound until a program uses the sort.
         {"=_@_String_@_String", ""},
         {"bvadd_@_BV65_@_BV65", ""},
+        {"bvadd_@_BV0_@_BV0", ""},
+        {"bvadd_@_BV8_@_BV16", ""},
         {"distinct_@_Int_@_Int", ""},
     };
     for (const auto& s : signatures) {
         EXPECT_EQ(Result(table, s.Key), s.Result) << s.Key;
     }
+}
+
+// However the widths are bound, every one of them answers lookups by sorts and by key, from the
+// table or from its global scope, and is in the registry.
+TEST_F(LogicSymbolLoaderTest, EveryWidthFromOneToSixtyFour) {
+    SymbolTable table;
+    LogicSymbolLoader::LoadTheories(&table);
+    const SortExprUPtr boolSort = BoolS();
+    for (uint32_t width = 1; width <= 64; ++width) {
+        const SortExprUPtr bv = BVS(width);
+        const std::string mangled = bv->ToMangleString();
+        EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(*bv)) << width;
+        const SymbolTableEntry* ite = table.LookupFun("ite", {boolSort.get(), bv.get(), bv.get()});
+        ASSERT_NE(ite, nullptr) << width;
+        EXPECT_TRUE(static_cast<const FunSortExpr*>(ite->GetSort())->RetSort->Equals(*bv)) << width;
+        EXPECT_EQ(Result(table, "bvsmod_@_" + mangled + "_@_" + mangled), mangled);
+        EXPECT_NE(table.Scopes.front()->Lookup("bvredor_@_" + mangled), nullptr) << width;
+        EXPECT_EQ(table.LookupFun("bvadd", {bv.get()}), nullptr) << width;
+    }
+}
+
+// A declaration under the key of a bit-vector function clashes with it, whether or not anything
+// looked the width up before; so does one in a copy of the table made before any use.
+TEST_F(LogicSymbolLoaderTest, BitVectorFunctionsClashWithDeclarations) {
+    SymbolTable table;
+    LogicSymbolLoader::LoadTheories(&table);
+    const SortExprUPtr bv8 = BVS(8);
+    const SortExprUPtr bv12 = BVS(12);
+    EXPECT_EQ(ErrorOf([&] { table.BindUninterpretedFun("bvadd", {bv8.get(), bv8.get()}, bv8.get()); }),
+              "Error: Redeclaration of identifier \"bvadd_@_BV8_@_BV8\"");
+    EXPECT_EQ(ErrorOf([&] { table.BindSynthFun("ite", {BoolS().get(), bv12.get(), bv12.get()}, bv12.get()); }),
+              "Error: Redeclaration of identifier \"ite_@_Bool_@_BV12_@_BV12\"");
+    EXPECT_EQ(ErrorOf([&] { table.BindUninterpretedFun("bvadd", {bv8.get(), bv12.get()}, bv8.get()); }), "");
+
+    std::unique_ptr<SymbolTable> copy = table.Clone();
+    const SortExprUPtr bv40 = BVS(40);
+    EXPECT_EQ(ErrorOf([&] { copy->BindUninterpretedFun("bvnot", {bv40.get()}, bv40.get()); }),
+              "Error: Redeclaration of identifier \"bvnot_@_BV40\"");
+    EXPECT_EQ(Result(*copy, "bvmul_@_BV40_@_BV40"), "BV40");
+    EXPECT_EQ(Result(*copy, "bvmul_@_BV41_@_BV41"), "BV41");
+    EXPECT_EQ(Result(table, "bvmul_@_BV40_@_BV40"), "BV40");
 }
 
 TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {
@@ -91,6 +141,7 @@ TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {
     SymbolTable second;
     LogicSymbolLoader::LoadTheories(&second);
     EXPECT_EQ(Result(second, "bvadd_@_BV8_@_BV8"), "");
+    EXPECT_EQ(Result(second, "=_@_Int_@_Int"), "Bool");
 
     LogicSymbolLoader::ResetRegistry();
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Empty());
@@ -100,48 +151,49 @@ TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {
     EXPECT_EQ(Result(third, "bvadd_@_BV8_@_BV8"), "BV8");
 }
 
+// A sort's functions are bound the first time an equal sort is registered: registering it again
+// would otherwise fail as a redeclaration.
 TEST_F(LogicSymbolLoaderTest, RegisterSortBindsOncePerSort) {
     SymbolTable table;
     LogicSymbolLoader::LoadTheories(&table);
-    const size_t loaded = GlobalBindings(table);
 
     const struct {
         SortExprUPtr Sort;
-        size_t NewBindings;
         const char* Key;
         const char* Result;
     } cases[] = {
-        {BVS(8), 0, "bvadd_@_BV8_@_BV8", "BV8"},
-        {BVS(65), 35, "bvadd_@_BV65_@_BV65", "BV65"},
-        {BVS(65), 0, "bvmul_@_BV65_@_BV65", "BV65"},
-        {StringS(), 2, "=_@_String_@_String", "Bool"},
-        {StringS(), 0, "ite_@_Bool_@_String_@_String", "String"},
-        {EnumS("Color", {"Red", "Green"}), 2, "ite_@_Bool_@_EnumSort_Color_@_EnumSort_Color", "EnumSort_Color"},
-        {EnumS("Color", {"Green", "Red", "Red"}), 0, "=_@_EnumSort_Color_@_EnumSort_Color", "Bool"},
-        {ArrayS(IntS(), BoolS()), 4, "select_@_Array_Bool_of_Int_@_Int", "Bool"},
-        {ArrayS(IntS(), BoolS()), 0, "store_@_Array_Bool_of_Int_@_Int_@_Bool", "Array_Bool_of_Int"},
+        {BVS(8), "bvadd_@_BV8_@_BV8", "BV8"},
+        {BVS(65), "bvadd_@_BV65_@_BV65", "BV65"},
+        {BVS(65), "bvmul_@_BV65_@_BV65", "BV65"},
+        {StringS(), "=_@_String_@_String", "Bool"},
+        {StringS(), "ite_@_Bool_@_String_@_String", "String"},
+        {EnumS("Color", {"Red", "Green"}), "ite_@_Bool_@_EnumSort_Color_@_EnumSort_Color", "EnumSort_Color"},
+        {EnumS("Color", {"Green", "Red", "Red"}), "=_@_EnumSort_Color_@_EnumSort_Color", "Bool"},
+        {ArrayS(IntS(), BoolS()), "select_@_Array_Bool_of_Int_@_Int", "Bool"},
+        {ArrayS(IntS(), BoolS()), "store_@_Array_Bool_of_Int_@_Int_@_Bool", "Array_Bool_of_Int"},
     };
-    size_t expected = loaded;
     for (const auto& c : cases) {
-        LogicSymbolLoader::RegisterSort(&table, c.Sort.get());
-        expected += c.NewBindings;
-        EXPECT_EQ(GlobalBindings(table), expected) << c.Key;
+        EXPECT_EQ(ErrorOf([&] { LogicSymbolLoader::RegisterSort(&table, c.Sort.get()); }), "") << c.Key;
+        EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Contains(*c.Sort)) << c.Key;
         EXPECT_EQ(Result(table, c.Key), c.Result) << c.Key;
     }
+    // Strings and enumerations get equality and ite only.
+    EXPECT_EQ(Result(table, "distinct_@_String_@_String"), "");
+    EXPECT_EQ(Result(table, "select_@_EnumSort_Color_@_Int"), "");
 
     // An alias resolves to the registered sort and binds nothing new.
     table.BindSort("Colour", EnumS("Color", {"Red", "Green"}).get());
-    const size_t before = GlobalBindings(table);
-    LogicSymbolLoader::RegisterSort(&table, NamedS("Colour").get());
-    EXPECT_EQ(GlobalBindings(table), before);
+    EXPECT_EQ(ErrorOf([&] { LogicSymbolLoader::RegisterSort(&table, NamedS("Colour").get()); }), "");
 }
 
 TEST_F(LogicSymbolLoaderTest, BitVectorBeforeAnyLoadGetsOnlyEqualityAndIte) {
     SymbolTable table;
     LogicSymbolLoader::RegisterSort(&table, BVS(8).get());
-    EXPECT_EQ(GlobalBindings(table), 2u);
     EXPECT_EQ(Result(table, "=_@_BV8_@_BV8"), "Bool");
+    EXPECT_EQ(Result(table, "ite_@_Bool_@_BV8_@_BV8"), "BV8");
     EXPECT_EQ(Result(table, "bvadd_@_BV8_@_BV8"), "");
+    EXPECT_EQ(Result(table, "distinct_@_BV8_@_BV8"), "");
+    EXPECT_EQ(Result(table, "=_@_BV9_@_BV9"), "");
 }
 
 TEST_F(LogicSymbolLoaderTest, FailedRegistrationLeavesTheSortUnregistered) {
