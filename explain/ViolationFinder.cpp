@@ -21,12 +21,6 @@ bool SameOperator(const Term* term, const GTerm* gterm) {
     return fun->FunName == gfun->FunName && fun->Args.size() == gfun->Args.size();
 }
 
-std::vector<size_t> Extended(const std::vector<size_t>& path, size_t index) {
-    std::vector<size_t> longer = path;
-    longer.push_back(index);
-    return longer;
-}
-
 } // namespace
 
 size_t TermSize(const Term* term) {
@@ -58,7 +52,19 @@ GrammarViolation ViolationFinder::Find(const Term* body) {
     if (start == nullptr) {
         return {body, "Start", {}};
     }
-    return InNonTerminal(body, start, {});
+    Culprit culprit = InNonTerminal(body, start);
+    return {culprit.Subterm, culprit.NonTerminal, PathTo(body, culprit.Subterm)};
+}
+
+std::vector<size_t> ViolationFinder::PathTo(const Term* body, const Term* subterm) const {
+    std::vector<size_t> path;
+    for (const Term* at = subterm; at != body;) {
+        const auto& parent = Parents.at(at);
+        path.push_back(parent.second);
+        at = parent.first;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 bool ViolationFinder::Accepts(const Term* term, const GTerm* gterm) {
@@ -92,51 +98,50 @@ std::vector<const NTDef*> ViolationFinder::Chain(const NTDef* nonTerminal) const
     return chain;
 }
 
-GrammarViolation ViolationFinder::InNonTerminal(const Term* term, const NTDef* nonTerminal,
-                                                const std::vector<size_t>& path) {
+ViolationFinder::Culprit ViolationFinder::InNonTerminal(const Term* term, const NTDef* nonTerminal) {
     auto known = Known.find({term, nonTerminal});
     if (known != Known.end()) {
         return known->second;
     }
-    std::optional<GrammarViolation> best;
+    std::optional<Culprit> best;
     for (const NTDef* reached : Chain(nonTerminal)) {
         for (const GTermUPtr& expansion : reached->Expansions) {
             if (!SameOperator(term, expansion.get())) {
                 continue;
             }
-            std::optional<GrammarViolation> below = InArguments(term, expansion.get(), reached->Symbol, path);
+            std::optional<Culprit> below = InArguments(term, expansion.get(), reached->Symbol);
             if (below && (!best || TermSize(below->Subterm) < TermSize(best->Subterm))) {
                 best = below;
             }
         }
     }
-    GrammarViolation found = best ? *best : GrammarViolation{term, nonTerminal->Symbol, path};
+    Culprit found = best ? *best : Culprit{term, nonTerminal->Symbol};
     Known.emplace(std::make_pair(term, nonTerminal), found);
     return found;
 }
 
-GrammarViolation ViolationFinder::InGTerm(const Term* term, const GTerm* gterm, const std::string& nonTerminal,
-                                          const std::vector<size_t>& path) {
+ViolationFinder::Culprit ViolationFinder::InGTerm(const Term* term, const GTerm* gterm,
+                                                  const std::string& nonTerminal) {
     if (const NTDef* inner = NonTerminal(gterm)) {
-        return InNonTerminal(term, inner, path);
+        return InNonTerminal(term, inner);
     }
     if (SameOperator(term, gterm)) {
-        if (std::optional<GrammarViolation> below = InArguments(term, gterm, nonTerminal, path)) {
+        if (std::optional<Culprit> below = InArguments(term, gterm, nonTerminal)) {
             return *below;
         }
     }
-    return {term, nonTerminal, path};
+    return {term, nonTerminal};
 }
 
-std::optional<GrammarViolation> ViolationFinder::InArguments(const Term* term, const GTerm* gterm,
-                                                             const std::string& nonTerminal,
-                                                             const std::vector<size_t>& path) {
+std::optional<ViolationFinder::Culprit> ViolationFinder::InArguments(const Term* term, const GTerm* gterm,
+                                                                     const std::string& nonTerminal) {
     const auto& args = static_cast<const FunTerm*>(term)->Args;
     const auto& gargs = static_cast<const FunGTerm*>(gterm)->Args;
     // The check matches arguments in order and stops at the first it rejects; so does this.
     for (size_t i = 0; i < args.size(); ++i) {
         if (!Accepts(args[i].get(), gargs[i].get())) {
-            return InGTerm(args[i].get(), gargs[i].get(), nonTerminal, Extended(path, i));
+            Parents[args[i].get()] = {term, i};
+            return InGTerm(args[i].get(), gargs[i].get(), nonTerminal);
         }
     }
     // Each argument on its own fits; only a let's effect on variable names can cause this.

@@ -37,22 +37,31 @@ public:
     GrammarViolation Find(const Term* body);
 
 private:
+    /// A violation before its path is known: a term node has one path from the root, found at
+    /// the end, so that deep answers do not copy paths at every level.
+    struct Culprit {
+        const Term* Subterm;
+        std::string NonTerminal;
+    };
+
     bool Accepts(const Term* term, const GTerm* gterm);
     const NTDef* NonTerminal(const GTerm* gterm) const;
     /// Non-terminal first, then those it reaches through alternatives that are a non-terminal alone.
     std::vector<const NTDef*> Chain(const NTDef* nonTerminal) const;
-    GrammarViolation InNonTerminal(const Term* term, const NTDef* nonTerminal, const std::vector<size_t>& path);
+    Culprit InNonTerminal(const Term* term, const NTDef* nonTerminal);
     /// For a term that gterm rejects, gterm being part of an alternative of nonTerminal.
-    GrammarViolation InGTerm(const Term* term, const GTerm* gterm, const std::string& nonTerminal,
-                             const std::vector<size_t>& path);
-    std::optional<GrammarViolation> InArguments(const Term* term, const GTerm* gterm,
-                                                const std::string& nonTerminal, const std::vector<size_t>& path);
+    Culprit InGTerm(const Term* term, const GTerm* gterm, const std::string& nonTerminal);
+    std::optional<Culprit> InArguments(const Term* term, const GTerm* gterm, const std::string& nonTerminal);
+    /// The argument positions from body down to subterm, through the parents recorded on the way.
+    std::vector<size_t> PathTo(const Term* body, const Term* subterm) const;
 
     GrammarVisitor& Grammar;
     const SynthFunCmd& Fun;
-    /// A term node has one path from the root, so its culprit depends on the non-terminal only;
-    /// remembering it keeps grammars with many fitting alternatives from exploding.
-    std::map<std::pair<const Term*, const NTDef*>, GrammarViolation> Known;
+    /// A term's culprit depends on the non-terminal only; remembering it keeps grammars with many
+    /// fitting alternatives from exploding.
+    std::map<std::pair<const Term*, const NTDef*>, Culprit> Known;
+    /// Argument to (application, position), for every argument looked into.
+    std::map<const Term*, std::pair<const Term*, size_t>> Parents;
 };
 
 /// The number of term nodes, let bindings included: what "smallest" compares.

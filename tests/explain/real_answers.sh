@@ -6,6 +6,9 @@
 #   real_answers.sh PELORIN PELORIN_EXPLAIN SHARED_DIR
 set -u
 pelorin=$1 explain=$2 shared=$3
+# The runs happen in other directories.
+[[ $pelorin == /* ]] || pelorin=$PWD/$pelorin
+[[ $explain == /* ]] || explain=$PWD/$explain
 pairs=$shared/solutions/pairs.tsv
 if [ ! -f "$pairs" ]; then
     echo "skipped: $pairs is absent"

@@ -3,6 +3,7 @@
 #   run.sh PELORIN_EXPLAIN
 set -u
 explain=$1
+[[ $explain == /* ]] || explain=$PWD/$explain
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,6 +51,13 @@ $fdef (- x y))" \
 {"function":"g","nonterminal":"Start","path":[],"subterm":"2"}'
 case_ smallest-of-alternatives smallest.sl '(define-fun h ((x Int)) Int (+ (+ x 1) 2))' \
     '{"function":"h","nonterminal":"C","path":[1],"subterm":"2"}'
+# A path as deep as the parser allows answers to be nested.
+deep='(* x y)' deep_path=
+for _ in $(seq 2000); do
+    deep="(+ 1 $deep)" deep_path=${deep_path:+$deep_path,}1
+done
+case_ deep ite.sl "$fdef $deep)" \
+    "{\"function\":\"f\",\"nonterminal\":\"Start\",\"path\":[$deep_path],\"subterm\":\"(* x y)\"}"
 case_ unanswered ite.sl '' ''
 case_ no-answer-file ite.sl - '' 1 'pelorin-explain: answer: can not open file'
 case_ answer-out-of-scope ite.sl "$fdef (+ x z))" '' 1 \
