@@ -110,34 +110,39 @@ for left in "$work/node"/__sygus*; do
     [ ! -e "$left" ] || fail "post-processor left ${left##*/} in its caller's directory"
 done
 
-# --- Killed while pelorin runs: the directory goes, the child goes, the signal is reported.
+# --- Killed while pelorin runs: the directory goes, the child goes, the signal is reported; under
+# the shell of this machine and under bash, the shell of other distributions.
 # A subshell with standard error closed off: bash reports a job that a signal ended there,
 # whenever it notices.
 killed_while_running() (
+    shell=$1
+    rm -rf "$work/slow" "$work/standin.pid"
     cp -R "$work/pelorin-post" "$work/slow"
     cat >"$work/slow/bin/pelorin" <<STANDIN
 #!/bin/sh
 echo \$\$ >"$work/standin.pid"
 exec sleep 60
 STANDIN
-    (TMPDIR=$work/tmp exec "$work/slow/process" a b "$work") &
+    (TMPDIR=$work/tmp exec $shell "$work/slow/process" a b "$work") &
     post=$!
     for _ in $(seq 100); do
         [ -s "$work/standin.pid" ] && break
         sleep 0.1
     done
-    [ -n "$(ls -A "$work/tmp")" ] || fail "the post-processor made no working directory in TMPDIR"
+    [ -n "$(ls -A "$work/tmp")" ] || fail "$shell: the post-processor made no working directory in TMPDIR"
     kill -TERM "$post"
     wait "$post"
     status=$?
-    [ "$status" = 143 ] || fail "killed post-processor: exit status $status, not 143 (SIGTERM)"
-    [ -z "$(ls -A "$work/tmp")" ] || fail "killed post-processor left $(ls "$work/tmp") in TMPDIR"
+    [ "$status" = 143 ] || fail "$shell: killed post-processor: exit status $status, not 143 (SIGTERM)"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "$shell: killed post-processor left $(ls "$work/tmp") in TMPDIR"
     if [ -s "$work/standin.pid" ] && kill -0 "$(cat "$work/standin.pid")"; then
-        fail "killed post-processor left pelorin running"
+        fail "$shell: killed post-processor left pelorin running"
         kill "$(cat "$work/standin.pid")"
     fi
     exit $failed
 )
-killed_while_running 2>/dev/null || failed=1
+for shell in sh bash; do
+    killed_while_running "$shell" 2>/dev/null || failed=1
+done
 
 exit $failed
