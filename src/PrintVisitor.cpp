@@ -2,6 +2,7 @@
 
 #include "ASTCmd.h"
 #include "PelorinParserException.h"
+#include "PrintLayout.h"
 #include "SymbolTable.h"
 
 #include <ostream>
@@ -11,9 +12,6 @@
 namespace PelorinParser {
 
 namespace {
-
-const char* const Spaces = "                                                                ";
-const std::streamsize SpacesLength = 64;
 
 const char* VariableKindWord(VariableKind kind) {
     switch (kind) {
@@ -42,19 +40,9 @@ PrintVisitor::PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool co
 
 PrintVisitor::~PrintVisitor() { Out.flush(); }
 
-void PrintVisitor::Indent() {
-    std::streamsize remaining = 4 * static_cast<std::streamsize>(IndentLevel);
-    while (remaining > 0) {
-        std::streamsize chunk = remaining < SpacesLength ? remaining : SpacesLength;
-        Out.write(Spaces, chunk);
-        remaining -= chunk;
-    }
-}
+void PrintVisitor::Indent() { WriteIndent(Out, IndentLevel); }
 
-void PrintVisitor::NewLine() {
-    Out.put('\n');
-    Out.flush();
-}
+void PrintVisitor::NewLine() { WriteNewLine(Out); }
 
 void PrintVisitor::VisitProgram(const Program* node) {
     for (const auto& cmd : node->Cmds) {

@@ -1,0 +1,28 @@
+#include "PrintLayout.h"
+
+#include <ostream>
+
+namespace PelorinParser {
+
+namespace {
+
+const char* const Spaces = "                                                                ";
+const std::streamsize SpacesLength = 64;
+
+} // namespace
+
+void WriteIndent(std::ostream& out, int32_t level) {
+    std::streamsize remaining = 4 * static_cast<std::streamsize>(level);
+    while (remaining > 0) {
+        std::streamsize chunk = remaining < SpacesLength ? remaining : SpacesLength;
+        out.write(Spaces, chunk);
+        remaining -= chunk;
+    }
+}
+
+void WriteNewLine(std::ostream& out) {
+    out.put('\n');
+    out.flush();
+}
+
+} // namespace PelorinParser
