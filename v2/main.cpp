@@ -1,3 +1,4 @@
+#include "Answer.h"
 #include "Convert.h"
 #include "PelorinParserException.h"
 
@@ -27,11 +28,20 @@ int Run(int argc, char** argv) {
     convert->add_option("IN", convertIn, "version-1 benchmark")->required();
     convert->add_option("OUT", convertOut, "version-2 benchmark to write")->required();
 
+    std::string answerIn, answerOut, answerBenchmark;
+    CLI::App* answer = app.add_subcommand("answer", "Write a version-2 solver's answers as version-1 answers.");
+    answer->add_option("IN", answerIn, "the solver's output, raw or as captured")->required();
+    answer->add_option("OUT", answerOut, "version-1 answers to write")->required();
+    answer->add_option("BENCHMARK", answerBenchmark,
+                       "the version-1 benchmark; lets that its grammars offer are kept as written");
+
     CLI11_PARSE(app, argc, argv);
 
     try {
         if (convert->parsed()) {
             ConvertToV2(convertIn, convertOut);
+        } else if (answer->parsed()) {
+            ConvertAnswer(answerIn, answerOut, answerBenchmark);
         }
     } catch (const std::exception& e) {
         return Report(e);
