@@ -85,20 +85,8 @@ void V2PrintVisitor::VisitFunDefCmd(const FunDefCmd* node) {
     NewLine();
 }
 
-void V2PrintVisitor::VisitFunDeclCmd(const FunDeclCmd* node) {
-    Out << "(declare-fun " << node->FunName << " (";
-    const char* separator = "";
-    for (const auto& sort : node->ArgSorts) {
-        Out << separator;
-        sort->Accept(this);
-        separator = " ";
-    }
-    Out << ") ";
-    node->RetSort->Accept(this);
-    Out << ')';
-    NewLine();
-    NewLine();
-}
+// Version 2 has no uninterpreted functions to synthesise against.
+void V2PrintVisitor::VisitFunDeclCmd(const FunDeclCmd* node) { NoV2Form("declare-fun", *node); }
 
 void V2PrintVisitor::PrintRule(const NTDef& rule) {
     Indent();

@@ -16,7 +16,7 @@ class SortExpr;
 class SymbolTable;
 
 /// Writes a checked version-1 tree as SyGuS version 2 text. Constructs that version 2 cannot
-/// express (local grammar variables, grammar lets, enumerations) throw a PelorinParserException
+/// express (local grammar variables, grammar lets, enumerations, declare-fun) throw a PelorinParserException
 /// naming the construct; the caller discards what was written by then.
 class V2PrintVisitor : public ASTVisitorBase {
 public:
