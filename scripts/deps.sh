@@ -4,10 +4,10 @@
 # missing packages and stops, since installing them needs someone who may.
 
 # shellcheck disable=SC2034 # read by the scripts that source this file
-PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev)
+PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev libcli11-dev)
 # groff-base: the tests format the man pages.
 # shellcheck disable=SC2034
-PELORIN_PEER_PACKAGES=(cvc4 z3 groff-base)
+PELORIN_PEER_PACKAGES=(cvc4 cvc5 z3 groff-base)
 
 pelorin_missing_packages() {
     local pkg

@@ -1,0 +1,2 @@
+(define-fun f ((x Int)) Int
+    -1)

@@ -1,0 +1,6 @@
+(set-logic SLIA)
+(synth-fun f ((s String)) Int)
+(declare-var s String)
+(constraint (= (f s) (let ((n Int (str.to.int s)) (m Int -2)) (+ n m))))
+(constraint (= (str.len (int.to.str (f "a(b)c"))) -15))
+(check-synth)

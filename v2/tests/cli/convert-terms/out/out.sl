@@ -1,0 +1,11 @@
+(set-logic SLIA)
+
+(synth-fun f ((s String)) Int)
+
+(declare-var s String)
+
+(constraint (= (f s) (let ((n (str.to_int s)) (m (- 2))) (+ n m))))
+
+(constraint (= (str.len (str.from_int (f "a(b)c"))) (- 15)))
+
+(check-synth)
