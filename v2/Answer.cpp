@@ -2,16 +2,24 @@
 
 #include "ASTCmd.h"
 #include "AtomicFile.h"
+#include "CheckedSolutions.h"
 #include "Clean.h"
+#include "GrammarVisitor.h"
+#include "InVisitor.h"
 #include "LogicSymbolLoader.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "SExpr.h"
 #include "V2Names.h"
+#include "WorkFiles.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -152,6 +160,79 @@ std::string CleanedText(const std::string& inputPath) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// A private temporary directory made the current one for the life of the object: the
+/// post-processing library works on fixed file names in the current directory.
+class WorkDirectory {
+public:
+    WorkDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pelorin-v2-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw PelorinParserException("Could not create a temporary directory to check the answers in.");
+        }
+        Path = pattern;
+        Previous = ::open(".", O_RDONLY | O_DIRECTORY);
+        if (Previous < 0 || ::chdir(Path.c_str()) != 0) {
+            Remove();
+            throw PelorinParserException("Could not enter a temporary directory to check the answers in.");
+        }
+    }
+    ~WorkDirectory() {
+        if (::fchdir(Previous) != 0) {
+            std::cerr << "pelorin-v2: could not return to the working directory" << std::endl;
+        }
+        Remove();
+    }
+    WorkDirectory(const WorkDirectory&) = delete;
+    WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+private:
+    void Remove() {
+        if (Previous >= 0) {
+            ::close(Previous);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+
+    std::string Path;
+    int Previous = -1;
+};
+
+/// Of the functions in candidates, those whose answer in answerText, read and matched as
+/// post-processing does, does not keep to its grammar. Answers that cannot be read as written
+/// count as outside for every candidate.
+std::set<std::string> OutsideGrammar(const std::string& benchmarkPath, const std::string& answerText,
+                                     const std::set<std::string>& candidates) {
+    const std::string benchmark = std::filesystem::absolute(benchmarkPath).string();
+    const RegistryReset reset; // declared first: runs after everything below is gone
+    const WorkDirectory work;
+    try {
+        clean(benchmark.c_str(), kCleanedBenchmark);
+        std::ofstream(kCleanedSolverOutput, std::ios::binary) << answerText;
+        const CheckedSolutions solutions;
+        std::set<std::string> outside = candidates;
+        for (const ASTCmd* cmd : solutions.Facts().CollectedCmds) {
+            if (cmd->Kind != CMDKIND_SYNTHFUN || candidates.count(static_cast<const SynthFunCmd*>(cmd)->FunName) == 0) {
+                continue;
+            }
+            const SynthFunCmd& fun = *static_cast<const SynthFunCmd*>(cmd);
+            RequireStartAxiom(fun);
+            for (const FunDefCmd* answer : solutions.Answers()) {
+                if (!AnswersFunction(solutions.AnswerTable(), *answer, fun)) {
+                    continue;
+                }
+                GrammarVisitor grammar(std::cout, &solutions.Benchmark(), &fun, answer);
+                if (grammar.AdheresToGrammar(answer->Def.get())) {
+                    outside.erase(fun.FunName);
+                }
+            }
+        }
+        return outside;
+    } catch (const std::exception&) {
+        return candidates;
+    }
+}
+
 } // namespace
 
 std::string V1AnswerText(const std::string& v2Text, const std::set<std::string>& keepLets,
@@ -184,11 +265,19 @@ std::set<std::string> FunctionsWithLetGrammars(const std::string& benchmarkPath)
 }
 
 void ConvertAnswer(const std::string& inputPath, const std::string& outputPath, const std::string& benchmarkPath) {
+    const std::string v2Text = CleanedText(inputPath);
     std::set<std::string> keepLets;
     if (!benchmarkPath.empty()) {
         keepLets = FunctionsWithLetGrammars(benchmarkPath);
     }
-    WriteFileAtomically(outputPath, V1AnswerText(CleanedText(inputPath), keepLets));
+    // A grammar with let alternatives is matched as written first; what does not keep to it
+    // that way is expanded like every other answer.
+    if (!keepLets.empty()) {
+        for (const std::string& name : OutsideGrammar(benchmarkPath, V1AnswerText(v2Text, keepLets), keepLets)) {
+            keepLets.erase(name);
+        }
+    }
+    WriteFileAtomically(outputPath, V1AnswerText(v2Text, keepLets));
 }
 
 } // namespace PelorinParser

@@ -25,7 +25,8 @@ std::string V1AnswerText(const std::string& v2Text, const std::set<std::string>&
 std::set<std::string> FunctionsWithLetGrammars(const std::string& benchmarkPath);
 
 /// Reads a version-2 solver's output (raw or as the cluster captured it) and writes its answers
-/// as version-1 text to outputPath. With a benchmark, lets its grammars offer are kept.
+/// as version-1 text to outputPath. With a benchmark, an answer to a function whose grammar
+/// offers lets keeps its lets if it keeps to the grammar that way.
 void ConvertAnswer(const std::string& inputPath, const std::string& outputPath, const std::string& benchmarkPath);
 
 } // namespace PelorinParser
