@@ -13,12 +13,26 @@ namespace PelorinParser {
 
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// A numeral or decimal without the leading zeros that version 1 allowed and SMT-LIB does not.
+std::string WithoutLeadingZeros(const std::string& number) {
+    size_t first = 0;
+    while (first + 1 < number.size() && number[first] == '0' && IsDigit(number[first + 1])) {
+        ++first;
+    }
+    return number.substr(first);
+}
+
 /// Version 2 has no negative numerals: -5 is the application (- 5).
 void PrintLiteralText(std::ostream& out, const std::string& text) {
-    if (text.size() > 1 && text[0] == '-') {
-        out << "(- " << text.substr(1) << ')';
+    const bool negative = text.size() > 1 && text[0] == '-';
+    const std::string magnitude = negative ? text.substr(1) : text;
+    const std::string number = !magnitude.empty() && IsDigit(magnitude[0]) ? WithoutLeadingZeros(magnitude) : magnitude;
+    if (negative) {
+        out << "(- " << number << ')';
     } else {
-        out << text;
+        out << number;
     }
 }
 

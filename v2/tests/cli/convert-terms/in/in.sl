@@ -3,4 +3,5 @@
 (declare-var s String)
 (constraint (= (f s) (let ((n Int (str.to.int s)) (m Int -2)) (+ n m))))
 (constraint (= (str.len (int.to.str (f "a(b)c"))) -15))
+(constraint (= (f "0") 007))
 (check-synth)

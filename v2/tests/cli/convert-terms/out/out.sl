@@ -8,4 +8,6 @@
 
 (constraint (= (str.len (str.from_int (f "a(b)c"))) (- 15)))
 
+(constraint (= (f "0") 7))
+
 (check-synth)
