@@ -34,9 +34,10 @@ void PrintFormalNames(std::ostream& out, const ArgList& formals, size_t first, s
 
 } // namespace
 
-PrintVisitor::PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool compileToCore, bool omitLetSorts)
+PrintVisitor::PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool compileToCore, bool omitLetSorts,
+                           bool smtLibNumerals)
     : ASTVisitorBase("PrintVisitor"), IndentLevel(0), Out(out), Symtab(symtab), CompileToCore(compileToCore),
-      OmitLetSorts(omitLetSorts) {}
+      OmitLetSorts(omitLetSorts), SmtLibNumerals(smtLibNumerals) {}
 
 PrintVisitor::~PrintVisitor() { Out.flush(); }
 
@@ -426,6 +427,16 @@ void PrintVisitor::VisitNTDef(const NTDef* node) {
     Indent();
 }
 
-void PrintVisitor::VisitLiteral(const Literal* node) { Out << node->LiteralString; }
+// Only numerals and decimals begin with '-'; in SMT-LIB "-1" is a symbol, not a number.
+void PrintVisitor::VisitLiteral(const Literal* node) {
+    const std::string& text = node->LiteralString;
+    if (SmtLibNumerals && !text.empty() && text[0] == '-') {
+        Out << "(- ";
+        Out.write(text.data() + 1, static_cast<std::streamsize>(text.size() - 1));
+        Out << ')';
+        return;
+    }
+    Out << text;
+}
 
 } // namespace PelorinParser

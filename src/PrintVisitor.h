@@ -19,7 +19,10 @@ class SortExpr;
 class PrintVisitor : public ASTVisitorBase {
 public:
     /// symtab is read only to expand inv-constraint when compiling; it may be null otherwise.
-    PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool compileToCore, bool omitLetSorts);
+    /// smtLibNumerals writes a negative numeral or decimal as SMT-LIB has it, (- 1) for -1: a
+    /// verification query must be read by every verifier, while SyGuS output keeps -1.
+    PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool compileToCore, bool omitLetSorts,
+                 bool smtLibNumerals = false);
     ~PrintVisitor() override;
 
     // Every node class prints, so every operation is overridden.
@@ -31,6 +34,7 @@ public:
     const SymbolTable* Symtab;
     const bool CompileToCore;
     const bool OmitLetSorts;
+    const bool SmtLibNumerals;
 
 private:
     void Indent();

@@ -96,7 +96,7 @@ void PrintVerdict(const Verdict& verdict) {
 /// quantifier prefix, for a verifier to check.
 void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds) {
     std::ofstream query(kQueryFile);
-    PrintVisitor printer(query, &benchmark, false, true);
+    PrintVisitor printer(query, &benchmark, false, true, true);
     query << facts.SetLogicText << "\n";
     for (size_t i = 0; i < cmds.size(); ++i) {
         const ASTCmd* cmd = cmds[i];

@@ -1,0 +1,7 @@
+(set-logic LIA)
+(define-fun lowest () Int -3)
+(synth-fun f ((x Int)) Int ((Start Int (x -1 (+ Start Start)))))
+(declare-var a Int)
+(constraint (>= (f a) (+ a -2)))
+(constraint (and (< lowest 0) (< -2.5 -0.5)))
+(check-synth)
