@@ -256,7 +256,7 @@ const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
     return entry && IsFunctionKind(entry->GetKind()) ? entry : nullptr;
 }
 
-const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
+const SortExpr* SymbolTable::ResolveTop(const SortExpr* sort) const {
     while (true) {
         if (!sort) {
             throw SymbolTableException("Interal: SymbolTable::ResolveSort() was called with a NULL argument");
@@ -271,6 +271,48 @@ const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
         }
         sort = entry->GetSort();
     }
+}
+
+namespace {
+
+/// Whether an array sort names a sort somewhere inside; only those need a resolved copy.
+bool NamesASortInside(const SortExpr* sort) {
+    while (sort->Kind == SORTKIND_ARRAY) {
+        const auto* array = static_cast<const ArraySortExpr*>(sort);
+        if (array->DomainSort->Kind == SORTKIND_NAMED || array->RangeSort->Kind == SORTKIND_NAMED ||
+            NamesASortInside(array->DomainSort.get())) {
+            return true;
+        }
+        sort = array->RangeSort.get();
+    }
+    return false;
+}
+
+} // namespace
+
+SortExprUPtr SymbolTable::ResolvedCopy(const SortExpr* sort) const {
+    sort = ResolveTop(sort);
+    if (sort->Kind != SORTKIND_ARRAY) {
+        return sort->Clone();
+    }
+    const auto* array = static_cast<const ArraySortExpr*>(sort);
+    return std::make_unique<ArraySortExpr>(array->Location, ResolvedCopy(array->DomainSort.get()),
+                                           ResolvedCopy(array->RangeSort.get()));
+}
+
+const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
+    sort = ResolveTop(sort);
+    if (!NamesASortInside(sort)) {
+        return sort;
+    }
+    SortExprUPtr copy = ResolvedCopy(sort);
+    auto found = ResolvedSorts.find(copy.get());
+    if (found != ResolvedSorts.end()) {
+        return *found;
+    }
+    ResolvedSorts.insert(copy.get());
+    ResolvedSortsOwned.push_back(std::move(copy));
+    return ResolvedSortsOwned.back().get();
 }
 
 std::string SymbolTable::MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace PelorinParser {
@@ -106,7 +107,9 @@ public:
     const SymbolTableEntry* Lookup(const std::string& name) const;
     const SymbolTableEntry* LookupSort(const std::string& name) const;
     const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
-    /// Follows named sorts to their definition; the result is never a copy.
+    /// Follows named sorts to their definition, also inside array sorts. The result is the sort
+    /// itself or its definition, or, for an array sort that names an alias inside, a resolved
+    /// copy that the table keeps for its lifetime (one per distinct sort).
     const SortExpr* ResolveSort(const SortExpr* sort) const;
     /// Name + "_@_" + mangled resolved argument sorts (two at most for the fixable operators).
     std::string MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
@@ -129,6 +132,14 @@ public:
     std::unique_ptr<SymbolTable> Clone() const;
 
     std::vector<std::unique_ptr<SymbolTableScope>> Scopes; ///< bottom (global) first
+
+private:
+    const SortExpr* ResolveTop(const SortExpr* sort) const;
+    SortExprUPtr ResolvedCopy(const SortExpr* sort) const;
+
+    /// The resolved copies handed out by ResolveSort, each kept once.
+    mutable std::unordered_set<const SortExpr*, SortExprPtrHash, SortExprPtrEquals> ResolvedSorts;
+    mutable std::vector<SortExprUPtr> ResolvedSortsOwned;
 };
 
 /// Pushes a node-owned scope for the guard's lifetime and takes it back on every path,

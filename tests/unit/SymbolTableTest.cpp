@@ -222,6 +222,40 @@ TEST(SymbolTableTest, ResolveSort) {
               "Sort name \"U\" could not be resolved to anything meaningful.");
 }
 
+TEST(SymbolTableTest, ResolveSortInsideArrays) {
+    SymbolTable table;
+    SortExprUPtr intSort = IntS();
+    SortExprUPtr arrayOfS = ArrayS(NamedS("S"), IntS());
+    table.BindSort("S", intSort.get());
+    table.BindSort("A", arrayOfS.get());
+    struct Case {
+        SortExprUPtr Sort;
+        SortExprUPtr Resolved;
+    };
+    Case cases[] = {
+        {ArrayS(NamedS("S"), IntS()), ArrayS(IntS(), IntS())},
+        {ArrayS(BoolS(), NamedS("S")), ArrayS(BoolS(), IntS())},
+        {NamedS("A"), ArrayS(IntS(), IntS())},
+        {ArrayS(ArrayS(NamedS("S"), BoolS()), NamedS("A")),
+         ArrayS(ArrayS(IntS(), BoolS()), ArrayS(IntS(), IntS()))},
+        {ArrayS(IntS(), ArrayS(IntS(), ArrayS(BVS(4), NamedS("S")))),
+         ArrayS(IntS(), ArrayS(IntS(), ArrayS(BVS(4), IntS())))},
+    };
+    for (const Case& c : cases) {
+        const SortExpr* resolved = table.ResolveSort(c.Sort.get());
+        ASSERT_NE(resolved, nullptr);
+        EXPECT_TRUE(resolved->Equals(*c.Resolved)) << resolved->ToMangleString();
+        EXPECT_EQ(resolved->ToMangleString(), c.Resolved->ToMangleString());
+        // One resolved copy per distinct sort, however often it is asked for.
+        EXPECT_EQ(table.ResolveSort(c.Sort.get()), resolved);
+    }
+    EXPECT_EQ(table.ResolveSort(cases[0].Sort.get()), table.ResolveSort(cases[2].Sort.get()));
+    SortExprUPtr plain = ArrayS(IntS(), ArrayS(BoolS(), IntS()));
+    EXPECT_EQ(table.ResolveSort(plain.get()), plain.get());
+    EXPECT_EQ(ErrorOf([&] { table.ResolveSort(ArrayS(IntS(), NamedS("T")).get()); }),
+              "Sort name \"T\" could not be resolved to anything meaningful.");
+}
+
 TEST(SymbolTableTest, SynthInvBindsTwoEntriesOrNone) {
     SymbolTable table;
     std::vector<SortExprUPtr> args = ListOf<const SortExpr>(IntS(), BoolS());
