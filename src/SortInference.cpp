@@ -75,6 +75,24 @@ std::vector<const SortExpr*> ArgumentSorts(SymbolTable* table, const std::vector
     return sorts;
 }
 
+/// The theories bind these with two arguments; written with one, as real benchmarks do and as
+/// the SMT solvers accept, the application has the sort it has with two of that argument's sort.
+const char* const kUnaryAsBinary[] = {"and", "or", "xor", "+", "*"};
+
+const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
+                                          const std::vector<const SortExpr*>& argSorts) {
+    const SymbolTableEntry* entry = table->LookupFun(funName, argSorts);
+    if (entry != nullptr || argSorts.size() != 1) {
+        return entry;
+    }
+    for (const char* name : kUnaryAsBinary) {
+        if (funName == name) {
+            return table->LookupFun(funName, {argSorts[0], argSorts[0]});
+        }
+    }
+    return nullptr;
+}
+
 std::string UnresolvedApplicationMessage(const FunTerm& term) {
     std::ostringstream text;
     text << "Could not determine type of term: ";
@@ -163,7 +181,7 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    const SymbolTableEntry* entry = table->LookupFun(FunName, ArgumentSorts(table, Args));
+    const SymbolTableEntry* entry = LookupApplication(table, FunName, ArgumentSorts(table, Args));
     if (entry == nullptr) {
         throw PelorinParserException(UnresolvedApplicationMessage(*this));
     }
@@ -171,7 +189,7 @@ const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
 }
 
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
-    const SymbolTableEntry* entry = table->LookupFun(FunName, ArgumentSorts(table, Args));
+    const SymbolTableEntry* entry = LookupApplication(table, FunName, ArgumentSorts(table, Args));
     if (entry == nullptr) {
         throw PelorinParserException("Could not resolve identifier \"" + FunName + "\"");
     }

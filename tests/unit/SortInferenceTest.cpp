@@ -150,6 +150,46 @@ TEST_F(SortInferenceTest, Terms) {
     }
 }
 
+TEST_F(SortInferenceTest, OperatorsOfTwoOrMoreArgumentsTakeOne) {
+    const Case cases[] = {
+        {"(and (>= x -5))", "Bool"},
+        {"(or (= x 1))", "Bool"},
+        {"(xor true)", "Bool"},
+        {"(+ x)", "Int"},
+        {"(* 2)", "Int"},
+        {"(+ r)", "Real"},
+        {"(* r)", "Real"},
+        {"(and (and (> x 0)))", "Bool"},
+        // Only these five names, and only with the sorts their two-argument forms take.
+        {"(and x)",
+         "error: Could not determine type of term: (and x)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 19"},
+        {"(+ b)",
+         "error: Could not determine type of term: (+ b)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 17"},
+        {"(=> true)",
+         "error: Could not determine type of term: (=> true)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 21"},
+        {"(bvadd b)",
+         "error: Could not determine type of term: (bvadd b)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 21"},
+        {"(and)",
+         "error: Could not determine type of term: (and)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 17"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+    }
+    EXPECT_EQ(SortOf(ParseGTerm("(and (> x 0))"), Table), "Bool");
+    EXPECT_EQ(SortOf(ParseGTerm("(+ x)"), Table), "Int");
+    EXPECT_EQ(SortOf(ParseGTerm("(- x 1 1)"), Table), "error: Could not resolve identifier \"-\"");
+}
+
 TEST_F(SortInferenceTest, StringEqualityOnceAStringSortIsDeclared) {
     ASSERT_EQ(CheckText(*Facade, "(declare-var s String)"), "");
     EXPECT_EQ(SortOf(ParseTerm("(= s \"b\")"), Table), "Bool");

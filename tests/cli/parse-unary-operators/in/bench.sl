@@ -1,0 +1,8 @@
+(set-logic LIA)
+(synth-inv inv ((x Int)))
+(declare-primed-var x Int)
+(define-fun pre ((x Int)) Bool (and (>= x -5)))
+(define-fun trans ((x Int) (x! Int)) Bool (or (= x! (+ (* 2) x))))
+(define-fun post ((x Int)) Bool (xor (>= (+ x) -5)))
+(inv-constraint inv pre trans post)
+(check-synth)
