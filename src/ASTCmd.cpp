@@ -5,6 +5,15 @@
 
 namespace PelorinParser {
 
+std::vector<const SortExpr*> SortsOf(const ArgList& arguments) {
+    std::vector<const SortExpr*> sorts;
+    sorts.reserve(arguments.size());
+    for (const auto& argument : arguments) {
+        sorts.push_back(argument->Sort.get());
+    }
+    return sorts;
+}
+
 ArgSortPair::ArgSortPair(const SourceLocation& location, const std::string& name, SortExprUPtr sort)
     : ASTBase(location), Name(name), Sort(std::move(sort)) {}
 

@@ -22,6 +22,9 @@ public:
 };
 
 using ArgList = std::vector<std::unique_ptr<ArgSortPair>>;
+
+/// The sorts of the formal arguments, borrowed, in order.
+std::vector<const SortExpr*> SortsOf(const ArgList& arguments);
 using Grammar = std::vector<std::unique_ptr<NTDef>>;
 using ScopeUPtr = std::unique_ptr<SymbolTableScope>;
 

@@ -3,6 +3,7 @@
 #include "ASTCmd.h"
 #include "GTerm.h"
 #include "PelorinParserException.h"
+#include "Saturating.h"
 #include "SymbolTable.h"
 #include "Term.h"
 
@@ -69,14 +70,6 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
-    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
-
-uint64_t SaturatingMul(uint64_t a, uint64_t b) {
-    return b != 0 && a > std::numeric_limits<uint64_t>::max() / b ? std::numeric_limits<uint64_t>::max() : a * b;
-}
-
 const int64_t kMatchLimit = std::numeric_limits<int64_t>::max() / 2;
 
 // A let of n bindings may be tried in n! pairings, and lets nested in each other multiply them:
@@ -84,12 +77,13 @@ const int64_t kMatchLimit = std::numeric_limits<int64_t>::max() / 2;
 // than a verdict it could not reach; seven bindings still get all 5040 of theirs.
 const uint64_t kMaxPairings = 10000;
 
-int64_t SaturatingProduct(uint64_t times, int64_t matches) {
-    if (matches <= 0 || times == 0) {
+/// The matches of an attempt repeated that many times, up to kMatchLimit.
+int64_t RepeatedMatches(uint64_t times, int64_t matches) {
+    if (matches <= 0) {
         return 0;
     }
-    uint64_t limit = static_cast<uint64_t>(kMatchLimit);
-    return times > limit / static_cast<uint64_t>(matches) ? kMatchLimit : static_cast<int64_t>(times) * matches;
+    return static_cast<int64_t>(
+        SaturatingMul<uint64_t>(times, static_cast<uint64_t>(matches), static_cast<uint64_t>(kMatchLimit)));
 }
 
 /// How many arrangements of p[from..] come after the current one in lexicographic order
@@ -245,7 +239,7 @@ const NTDef* GrammarVisitor::FindNonTerminal(const std::string& symbol) const {
 
 void GrammarVisitor::Count(int64_t matches) {
     // Saturates: a count that large is no size anyone reads, but it must not wrap.
-    TotalMatched = matches > kMatchLimit - TotalMatched ? kMatchLimit : TotalMatched + matches;
+    TotalMatched = SaturatingAdd(TotalMatched, matches, kMatchLimit);
     NumMatched = static_cast<int32_t>(std::min<int64_t>(TotalMatched, std::numeric_limits<int32_t>::max()));
 }
 
@@ -307,7 +301,7 @@ bool GrammarVisitor::MatchVariable(const SymbolTerm* term, const VariableGTerm* 
     }
     const SortExpr* sort = term->GetTermSort(TheSymbolTable);
     const SymbolTableEntry* entry = TheSymbolTable->Lookup(term->TheSymbol);
-    if (sort == nullptr || entry == nullptr || entry->GetKind() > STENTRY_ARGUMENT) {
+    if (sort == nullptr || entry == nullptr || !IsVariableKind(entry->GetKind())) {
         return false;
     }
     if (TheSymbolTable->ResolveSort(sort)->Kind != wanted) {
@@ -415,7 +409,7 @@ bool GrammarVisitor::TryPairing(const LetTerm* term, const LetGTerm* gterm, std:
         // Every later pairing with the same prefix up to the failed binding repeats this attempt
         // exactly: count their matches and step past them instead of retrying each.
         uint64_t repeats = LaterArrangements(pairing, failedAt + 1);
-        Count(SaturatingProduct(repeats, TotalMatched - matchedBefore));
+        Count(RepeatedMatches(repeats, TotalMatched - matchedBefore));
         // The tail in descending order is the last pairing with this prefix.
         std::sort(pairing.begin() + static_cast<std::ptrdiff_t>(failedAt) + 1, pairing.end(),
                   [](size_t a, size_t b) { return a > b; });

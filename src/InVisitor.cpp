@@ -237,9 +237,7 @@ void InVisitor::VisitLetTerm(const LetTerm* node) {
 // far, so a let variable is never mistaken for the declared variable it shadows.
 void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
     binding->Accept(this);
-    TheSymbolTable->BindLetVariable(binding->VarName, binding->BoundToTerm.get());
-    // The new entry holds the bound term's sort; computing it again would cost as much again.
-    binding->CheckBoundSort(TheSymbolTable, TheSymbolTable->Scopes.back()->Lookup(binding->VarName)->GetSort());
+    TheSymbolTable->BindLet(*binding, LetEntryTerm::Copy);
 }
 
 } // namespace PelorinParser

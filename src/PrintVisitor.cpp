@@ -234,21 +234,13 @@ const FunDefCmd* PrintVisitor::FindCondition(const InvConstraintCmd* node, const
 
 void PrintVisitor::PrintCompiledInvConstraint(const InvConstraintCmd* node) {
     const std::string& inv = node->InvFunName;
-    const SymbolTableEntry* invEntry = Symtab == nullptr ? nullptr : Symtab->Lookup(inv);
-    const FunSortExpr* invSort =
-        invEntry != nullptr && invEntry->GetKind() == STENTRY_SYNTH_INVARIANT ? invEntry->GetInvSort() : nullptr;
-    if (invSort == nullptr) {
+    if (Symtab == nullptr) {
         throw PelorinParserException("Invariant " + inv + " has not been defined. \n" + node->Location.ToString());
     }
-    std::vector<const SortExpr*> sorts;
-    for (const auto& sort : invSort->ArgSorts) {
-        sorts.push_back(sort.get());
-    }
-    const size_t n = sorts.size();
-    std::vector<const SortExpr*> doubled(sorts);
-    doubled.insert(doubled.end(), sorts.begin(), sorts.end());
+    const InvConditionSorts sorts = Symtab->ConditionSorts(*node);
+    const size_t n = sorts.State.size();
 
-    const FunDefCmd* pre = FindCondition(node, "Pre-condition ", node->PreFunName, sorts);
+    const FunDefCmd* pre = FindCondition(node, "Pre-condition ", node->PreFunName, sorts.State);
     Out << "(constraint (=>\n            (" << pre->FunName;
     PrintFormalNames(Out, pre->Arguments, 0, n);
     Out << ")\n            (" << inv;
@@ -257,7 +249,7 @@ void PrintVisitor::PrintCompiledInvConstraint(const InvConstraintCmd* node) {
     NewLine();
     NewLine();
 
-    const FunDefCmd* trans = FindCondition(node, "Transition-condition ", node->TransFunName, doubled);
+    const FunDefCmd* trans = FindCondition(node, "Transition-condition ", node->TransFunName, sorts.Transition);
     Out << "(constraint (=> \n            (and (" << inv;
     PrintFormalNames(Out, trans->Arguments, 0, n);
     Out << ")\n                 (" << trans->FunName;
@@ -268,7 +260,7 @@ void PrintVisitor::PrintCompiledInvConstraint(const InvConstraintCmd* node) {
     NewLine();
     NewLine();
 
-    const FunDefCmd* post = FindCondition(node, "Post-condition ", node->PostFunName, sorts);
+    const FunDefCmd* post = FindCondition(node, "Post-condition ", node->PostFunName, sorts.State);
     Out << "(constraint (=>\n            (" << inv;
     PrintFormalNames(Out, post->Arguments, 0, n);
     Out << ")\n            (" << post->FunName;

@@ -194,4 +194,13 @@ uint32_t NamedSortExpr::Hash() const { return static_cast<uint32_t>(StringHash(N
 
 std::unique_ptr<SortExpr> NamedSortExpr::Clone() const { return std::make_unique<NamedSortExpr>(Location, Name); }
 
+std::vector<const SortExpr*> SortsOf(const std::vector<SortExprUPtr>& sorts) {
+    std::vector<const SortExpr*> result;
+    result.reserve(sorts.size());
+    for (const auto& sort : sorts) {
+        result.push_back(sort.get());
+    }
+    return result;
+}
+
 } // namespace PelorinParser

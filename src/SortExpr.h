@@ -154,6 +154,9 @@ public:
     std::string Name;
 };
 
+/// The sorts of the list, borrowed, in order.
+std::vector<const SortExpr*> SortsOf(const std::vector<SortExprUPtr>& sorts);
+
 struct SortExprPtrHash {
     size_t operator()(const SortExpr* sort) const { return sort->Hash(); }
 };

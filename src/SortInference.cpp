@@ -16,11 +16,6 @@ namespace PelorinParser {
 
 namespace {
 
-bool IsFunctionKind(SymtabEntryKind kind) {
-    return kind == STENTRY_USER_FUNCTION || kind == STENTRY_THEORY_FUNCTION || kind == STENTRY_SYNTH_FUNCTION ||
-           kind == STENTRY_UNINTERPRETED_FUNCTION;
-}
-
 const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) {
     const SymbolTableEntry* entry = table->Lookup(symbol);
     if (entry == nullptr) {
@@ -28,7 +23,7 @@ const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) 
     }
     const SortExpr* sort = entry->GetSort();
     // A nullary function named without parentheses stands for its value.
-    if (IsFunctionKind(entry->GetKind()) && sort != nullptr && sort->Kind == SORTKIND_FUN) {
+    if (IsValueFunctionKind(entry->GetKind()) && sort != nullptr && sort->Kind == SORTKIND_FUN) {
         return static_cast<const FunSortExpr*>(sort)->RetSort.get();
     }
     return sort;
@@ -144,20 +139,6 @@ const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& s
     return bodySort;
 }
 
-/// Binds a let variable in the scope that only lives for one sort computation. Its entry gets the
-/// sort but no copy of the bound term: nothing reads that scope, and copying every bound term again
-/// at each level of lets nested in bound terms made one computation quadratic in the nesting.
-void BindForInference(SymbolTable* table, const LetBindingTerm& binding) {
-    const SortExpr* sort = binding.BoundToTerm->GetTermSort(table);
-    table->Scopes.back()->CheckedBind(
-        binding.VarName, std::make_unique<SymbolTableEntry>(sort ? sort->Clone() : nullptr, nullptr));
-}
-
-void CheckLetBinding(const SymbolTable* table, const LetBindingTerm& binding) {
-    // The entry just bound holds the bound term's sort; computing it again would cost as much.
-    binding.CheckBoundSort(table, table->Scopes.back()->Lookup(binding.VarName)->GetSort());
-}
-
 } // namespace
 
 const SortExpr* Literal::GetSort(SymbolTable* table) const {
@@ -199,8 +180,7 @@ const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
 const SortExpr* LetTerm::GetTermSort(SymbolTable* table) const {
     PushedScope letScope(table);
     for (const auto& binding : Bindings) {
-        BindForInference(table, *binding);
-        CheckLetBinding(table, *binding);
+        table->BindLet(*binding, LetEntryTerm::None);
     }
     const SortExpr* bodySort = BoundInTerm->GetTermSort(table);
     std::unique_ptr<SymbolTableScope> scope = letScope.Release();

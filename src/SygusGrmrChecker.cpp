@@ -5,15 +5,14 @@
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
 #include "PrintVisitor.h"
+#include "Saturating.h"
 #include "SymbolTable.h"
 #include "WorkFiles.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,11 +37,6 @@ int32_t AnswerSize(SymbolTable& benchmark, const SynthFunCmd& fun, const FunDefC
     GrammarVisitor grammar(std::cout, &benchmark, &fun, &answer);
     grammar.AdheresToGrammar(answer.Def.get());
     return grammar.Adheres ? grammar.NumMatched : 0;
-}
-
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
 
 /// Puts every answer in place of the function it answers (the last one wins) and checks each

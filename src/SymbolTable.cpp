@@ -80,19 +80,6 @@ std::string FunctionKey(const std::string& name, const std::vector<const SortExp
     return key;
 }
 
-std::vector<const SortExpr*> ArgumentSorts(const FunDefCmd& funDef) {
-    std::vector<const SortExpr*> sorts;
-    sorts.reserve(funDef.Arguments.size());
-    for (const auto& argument : funDef.Arguments) {
-        sorts.push_back(argument->Sort.get());
-    }
-    return sorts;
-}
-
-bool IsFunctionKind(SymtabEntryKind kind) {
-    return kind >= STENTRY_USER_FUNCTION && kind <= STENTRY_UNINTERPRETED_FUNCTION;
-}
-
 } // namespace
 
 SymbolTableEntry::SymbolTableEntry(SymtabEntryKind kind, SortExprUPtr sort) : Kind(kind), Sort(std::move(sort)) {
@@ -256,6 +243,21 @@ const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
     return entry && IsFunctionKind(entry->GetKind()) ? entry : nullptr;
 }
 
+InvConditionSorts SymbolTable::ConditionSorts(const InvConstraintCmd& constraint) const {
+    const SymbolTableEntry* entry = Lookup(constraint.InvFunName);
+    const FunSortExpr* invSort =
+        entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT ? entry->GetInvSort() : nullptr;
+    if (invSort == nullptr) {
+        throw PelorinParserException("Invariant " + constraint.InvFunName + " has not been defined. \n" +
+                                     constraint.Location.ToString());
+    }
+    InvConditionSorts sorts;
+    sorts.State = SortsOf(invSort->ArgSorts);
+    sorts.Transition = sorts.State;
+    sorts.Transition.insert(sorts.Transition.end(), sorts.State.begin(), sorts.State.end());
+    return sorts;
+}
+
 const SortExpr* SymbolTable::ResolveTop(const SortExpr* sort) const {
     while (true) {
         if (!sort) {
@@ -331,6 +333,19 @@ void SymbolTable::BindLetVariable(const std::string& name, const Term* term) {
     Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(std::move(sort), CopyAsWritten(*term)));
 }
 
+void SymbolTable::BindLet(const LetBindingTerm& binding, LetEntryTerm term) {
+    if (term == LetEntryTerm::Copy) {
+        BindLetVariable(binding.VarName, binding.BoundToTerm.get());
+    } else {
+        // Copying every bound term again at each level of lets nested in bound terms would make
+        // one sort computation quadratic in the nesting.
+        SortExprUPtr sort = CopySort(binding.BoundToTerm->GetTermSort(this));
+        Scopes.back()->CheckedBind(binding.VarName, std::make_unique<SymbolTableEntry>(std::move(sort), nullptr));
+    }
+    // The new entry holds the bound term's sort; computing it again would cost as much again.
+    binding.CheckBoundSort(this, Scopes.back()->Lookup(binding.VarName)->GetSort());
+}
+
 void SymbolTable::BindVariable(const std::string& name, const SortExpr* sort) {
     Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(STENTRY_VARIABLE, CopySort(sort)));
 }
@@ -340,7 +355,7 @@ void SymbolTable::BindFormal(const std::string& name, const SortExpr* sort) {
 }
 
 void SymbolTable::BindUserFun(std::unique_ptr<FunDefCmd> funDef) {
-    const std::string key = MangleFunName(funDef->FunName, ArgumentSorts(*funDef));
+    const std::string key = MangleFunName(funDef->FunName, SortsOf(funDef->Arguments));
     Scopes.back()->CheckedBind(key, std::make_unique<SymbolTableEntry>(std::move(funDef)));
 }
 

@@ -14,7 +14,23 @@
 namespace PelorinParser {
 
 class FunDefCmd;
+class InvConstraintCmd;
+class LetBindingTerm;
 class Term;
+
+/// The argument sorts that the conditions of an inv-constraint must take: the invariant's for
+/// the pre- and post-condition, and those twice over for the transition relation, which relates
+/// a state to the next.
+struct InvConditionSorts {
+    std::vector<const SortExpr*> State;
+    std::vector<const SortExpr*> Transition;
+};
+
+/// What a let variable's entry keeps of its term.
+enum class LetEntryTerm {
+    Copy, ///< a copy, for a scope that the tree keeps and later passes read
+    None, ///< nothing, for a scope that lives for one sort computation only
+};
 
 enum SymtabEntryKind : int32_t {
     STENTRY_VARIABLE = 0,
@@ -27,6 +43,23 @@ enum SymtabEntryKind : int32_t {
     STENTRY_UNINTERPRETED_FUNCTION = 7,
     STENTRY_SORT = 8,
 };
+
+/// A variable, let variable or formal argument: what a clash check calls "a sort/variable/constant".
+inline bool IsVariableKind(SymtabEntryKind kind) {
+    return kind == STENTRY_VARIABLE || kind == STENTRY_LET_VARIABLE || kind == STENTRY_ARGUMENT;
+}
+
+/// Every kind that LookupFun finds, invariants included.
+inline bool IsFunctionKind(SymtabEntryKind kind) {
+    return kind == STENTRY_USER_FUNCTION || kind == STENTRY_THEORY_FUNCTION || kind == STENTRY_SYNTH_FUNCTION ||
+           kind == STENTRY_SYNTH_INVARIANT || kind == STENTRY_UNINTERPRETED_FUNCTION;
+}
+
+/// A function whose bare name stands for its value: every function kind but an invariant, which
+/// cannot be referred to.
+inline bool IsValueFunctionKind(SymtabEntryKind kind) {
+    return IsFunctionKind(kind) && kind != STENTRY_SYNTH_INVARIANT;
+}
 
 class SymbolTableException : public PelorinParserException {
 public:
@@ -112,11 +145,16 @@ public:
     /// copy that the table keeps for its lifetime (one per distinct sort).
     const SortExpr* ResolveSort(const SortExpr* sort) const;
     /// Name + "_@_" + mangled resolved argument sorts (two at most for the fixable operators).
+    /// The sorts of the conditions of the inv-constraint; throws when it names no invariant.
+    InvConditionSorts ConditionSorts(const InvConstraintCmd& constraint) const;
     std::string MangleFunName(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
 
     void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
                        const SortExpr* retSort);
     void BindLetVariable(const std::string& name, const Term* term);
+    /// Binds the binding's variable in the innermost scope with the sort of its term, then checks
+    /// the binding's written sort against that (a binding written without one takes it).
+    void BindLet(const LetBindingTerm& binding, LetEntryTerm term);
     void BindVariable(const std::string& name, const SortExpr* sort);
     void BindFormal(const std::string& name, const SortExpr* sort);
     /// The table takes the definition (a copy made by the caller).

@@ -18,28 +18,6 @@ const char* const kTransMissingTail =
     "  The arguments for the transition condition should be twice the length to include primed version of the "
     "arguments as well.\n";
 
-bool IsVariableKind(SymtabEntryKind kind) { return kind <= STENTRY_ARGUMENT; }
-
-std::vector<const SortExpr*> SortsOf(const ArgList& arguments) {
-    std::vector<const SortExpr*> sorts;
-    sorts.reserve(arguments.size());
-    for (const auto& argument : arguments) {
-        sorts.push_back(argument->Sort.get());
-    }
-    return sorts;
-}
-
-std::vector<const SortExpr*> SortsOf(const std::vector<SortExprUPtr>& sortList) {
-    std::vector<const SortExpr*> sorts;
-    sorts.reserve(sortList.size());
-    for (const auto& sort : sortList) {
-        sorts.push_back(sort.get());
-    }
-    return sorts;
-}
-
-std::vector<const SortExpr*> SortsOf(const FunSortExpr& funSort) { return SortsOf(funSort.ArgSorts); }
-
 } // namespace
 
 SymtabBuilder::SymtabBuilder(SymbolTable* table) : ASTVisitorBase("SymtabBuilder"), Symtab(table) {}
@@ -175,10 +153,7 @@ void SymtabBuilder::VisitLetBindingTerm(const LetBindingTerm* node) {
         node->VarSort->Accept(this);
     }
     node->BoundToTerm->Accept(this);
-    Symtab->BindLetVariable(node->VarName, node->BoundToTerm.get());
-    // The new entry holds the bound term's sort; computing it again would cost as much again.
-    const SymbolTableEntry* entry = Symtab->Scopes.back()->Lookup(node->VarName);
-    node->CheckBoundSort(Symtab, entry->GetSort());
+    Symtab->BindLet(*node, LetEntryTerm::Copy);
     if (!sortWritten) {
         // Registered as a written sort would have been, so both spellings check alike.
         node->VarSort->Accept(this);
@@ -229,17 +204,11 @@ void SymtabBuilder::CheckInvCondition(const char* role, const std::string& condi
 
 void SymtabBuilder::VisitInvConstraintCmd(const InvConstraintCmd* node) {
     const std::string& invariant = node->InvFunName;
-    const SymbolTableEntry* entry = Symtab->Lookup(invariant);
-    if (entry == nullptr || entry->GetKind() != STENTRY_SYNTH_INVARIANT || entry->GetInvSort() == nullptr) {
-        throw PelorinParserException("Invariant " + invariant + " has not been defined. \n" +
-                                     node->Location.ToString());
-    }
-    const std::vector<const SortExpr*> argSorts = SortsOf(*entry->GetInvSort());
-    CheckInvCondition(kPreCondition, node->PreFunName, invariant, argSorts, kPlainMissingTail, node->Location);
-    CheckInvCondition(kPostCondition, node->PostFunName, invariant, argSorts, kPlainMissingTail, node->Location);
-    std::vector<const SortExpr*> doubled = argSorts;
-    doubled.insert(doubled.end(), argSorts.begin(), argSorts.end());
-    CheckInvCondition(kTransCondition, node->TransFunName, invariant, doubled, kTransMissingTail, node->Location);
+    const InvConditionSorts sorts = Symtab->ConditionSorts(*node);
+    CheckInvCondition(kPreCondition, node->PreFunName, invariant, sorts.State, kPlainMissingTail, node->Location);
+    CheckInvCondition(kPostCondition, node->PostFunName, invariant, sorts.State, kPlainMissingTail, node->Location);
+    CheckInvCondition(kTransCondition, node->TransFunName, invariant, sorts.Transition, kTransMissingTail,
+                      node->Location);
 }
 
 } // namespace PelorinParser

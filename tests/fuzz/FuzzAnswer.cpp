@@ -11,6 +11,7 @@
 #include "LogicSymbolLoader.h"
 #include "PelorinParserException.h"
 #include "SygusGrmrChecker.h"
+#include "WorkFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -118,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteInputs(data[0] % (kFuzzedPair + 1), data + 1, size - 1);
     try {
         // As main runs post-processing.
-        clean(kSolverOutput, "__sygus_solversout_cleaned.sl");
-        clean(kBenchmark, "__sygus_benchmark_cleaned.sl");
+        clean(kSolverOutput, kCleanedSolverOutput);
+        clean(kBenchmark, kCleanedBenchmark);
         SygusGrmrChecker();
     } catch (const std::exception&) {
         // A file that cannot be opened: reported by main.

@@ -1,6 +1,8 @@
 // Post-processing of the real cvc4 answers in the shared data, checked by z3 as the cluster's
 // verifier would check them, and of mutations of the same answers.
 
+#include "WorkFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -31,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kShared = PELORIN_SHARED_DIR;
-const char* const kQueryFile = "__sygus_grmrchecker_output.smt";
+using PelorinParser::kQueryFile;
 /// Mutations are made of every third pair: hundreds of cases per kind, in a fraction of the time.
 const size_t kMutationStride = 3;
 
