@@ -10,11 +10,12 @@ pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}"
 build=${PELORIN_BUILD_DIR:-$PELORIN_ROOT/build}
 pelorin_configure "$build"
 # Build chatter only matters when the build fails.
-ninja -C "$build" pelorin >"$build/demo-build.log" 2>&1 || {
+ninja -C "$build" pelorin pelorin-explain >"$build/demo-build.log" 2>&1 || {
     cat "$build/demo-build.log" >&2
     exit 1
 }
 pelorin=$build/pelorin
+explain=$build/explain/pelorin-explain
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,3 +61,11 @@ if [ -f __sygus_grmrchecker_output.smt ]; then
         z3 __sygus_grmrchecker_output.smt
     fi
 fi
+
+echo
+echo "== An answer outside its grammar, and where it leaves it"
+printf '(define-fun max2 ((x Int) (y Int)) Int (ite (< x y) y x))\n' >lt.answer
+show lt.answer
+run lt.answer max2.sl
+printf '\n$ pelorin-explain lt.answer max2.sl\n'
+"$explain" lt.answer max2.sl
