@@ -110,6 +110,23 @@ for left in "$work/node"/__sygus*; do
     [ ! -e "$left" ] || fail "post-processor left ${left##*/} in its caller's directory"
 done
 
+# --- The binary alone in an otherwise empty root, as on a machine without this one's libraries:
+# post-processing there must print what the build's pelorin prints here.
+mkdir -p "$work/root/in" "$work/here"
+cp "$work/pelorin-post/bin/pelorin" "$work/root/pelorin"
+cp "$shared/$answer" "$work/root/in/answer"
+cp "$shared/corpus/General_Track/hd-01-d5-prog.sl" "$work/root/in/benchmark.sl"
+if chroot "$work/root" /pelorin /in/benchmark.sl CMPTRK_GENERAL >/dev/null 2>"$work/chroot.err"; then
+    want=$(cd "$work/here" && "$pelorin" "$work/root/in/answer" "$work/root/in/benchmark.sl")
+    got=$(chroot "$work/root" /pelorin /in/answer /in/benchmark.sl)
+    [ "$got" = "$want" ] || fail "pelorin in an empty root printed:"$'\n'"$got"$'\n'"instead of:"$'\n'"$want"
+    cmp -s "$work/here/$query" "$work/root/$query" || fail "pelorin in an empty root wrote another query"
+elif grep -q 'Operation not permitted' "$work/chroot.err"; then
+    echo "note: chroot is not permitted here; the run in an empty root was left out"
+else
+    fail "pelorin does not run in an empty root: $(cat "$work/chroot.err")"
+fi
+
 # --- Killed while pelorin runs: the directory goes, the child goes, the signal is reported; under
 # the shell of this machine and under bash, the shell of other distributions.
 # A subshell with standard error closed off: bash reports a job that a signal ended there,
