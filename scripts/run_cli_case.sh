@@ -6,11 +6,15 @@
 #   in/     files copied into the fresh working directory before the run
 #   setup   a bash script run in the working directory after the copy, for inputs made at test
 #           time (too large to keep in git, or with modes git does not keep)
+#   prelude bash lines run just before pelorin starts, in its shell: limits (ulimit -v, -f) and
+#           signals to ignore, as a user would set them
+#   skip-sanitized  the case cannot run under the sanitizers (ulimit -v): the file says why;
+#           the case is skipped when PELORIN_SANITIZED is 1
 #   stdout  expected standard output (absent: must be empty)
 #   stderr  expected standard error (absent: must be empty)
 #   status  expected exit status (absent: 0)
 #   out/    files the run must leave in the working directory, compared byte for byte
-#   absent  names of files the run must not leave, one per line
+#   absent  names of files the run must not leave, one per line (glob patterns)
 set -u
 bin=$1 case_dir=$2 shared=$3
 # The run happens in another directory, so a relative path would no longer find the binary.
@@ -28,6 +32,11 @@ if [ -f "$case_dir/args" ]; then
   done <"$case_dir/args"
 fi
 
+if [ -f "$case_dir/skip-sanitized" ] && [ "${PELORIN_SANITIZED:-0}" = 1 ]; then
+  echo "skipped under the sanitizers: $(cat "$case_dir/skip-sanitized")"
+  exit 77
+fi
+
 work=$(mktemp -d) capture=$(mktemp -d)
 trap 'rm -rf "$work" "$capture"' EXIT
 [ -d "$case_dir/in" ] && cp -R "$case_dir/in/." "$work/"
@@ -36,7 +45,9 @@ if [ -f "$case_dir/setup" ] && ! (cd "$work" && bash "$case_dir/setup"); then
   exit 1
 fi
 
-(cd "$work" && exec "$bin" "${args[@]}" >"$capture/stdout" 2>"$capture/stderr" </dev/null)
+prelude=:
+[ -f "$case_dir/prelude" ] && prelude=$(cat "$case_dir/prelude")
+(cd "$work" && eval "$prelude" && exec "$bin" "${args[@]}" >"$capture/stdout" 2>"$capture/stderr" </dev/null)
 status=$?
 
 failed=0
@@ -74,7 +85,7 @@ fi
 if [ -f "$case_dir/absent" ]; then
   while IFS= read -r name || [ -n "$name" ]; do
     [ -z "$name" ] && continue
-    if [ -e "$work/$name" ]; then
+    if compgen -G "$work/$name" >/dev/null; then
       echo "--- file $name must not be left"
       failed=1
     fi
