@@ -1,8 +1,10 @@
 #include "Clean.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,8 @@
 namespace PelorinParser {
 
 namespace {
+
+const char* const kWriteFailure = "can not write output file\n";
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -25,10 +29,18 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    /// False at the end of the input and on a read error, which ends the copying the same way.
+    /// False at the end of the input. A read error must not pass for the end: a benchmark cut
+    /// short reads as one with fewer functions, whose answers then "adhere".
     bool Next(std::string& line) {
+        errno = 0;
         ssize_t length = getline(&Buffer, &Capacity, In);
         if (length < 0) {
+            if (errno == ENOMEM) {
+                throw std::bad_alloc();
+            }
+            if (std::ferror(In) != 0 || std::feof(In) == 0) {
+                throw std::runtime_error("can not read file\n");
+            }
             return false;
         }
         line.assign(Buffer, static_cast<size_t>(length));
@@ -41,12 +53,17 @@ private:
     size_t Capacity = 0;
 };
 
+/// A capture prefix never starts with ";", so such a line is the file's own comment: copied
+/// whole, and no separator or end marker in it ends the file (a header comment that is a row
+/// of dashes would otherwise cut a benchmark to nothing).
+bool IsCommentLine(const std::string& line) {
+    return !line.empty() && line[0] == ';';
+}
+
 /// The part of a captured line that belongs to the file: lines of the capture carry a prefix
-/// up to a tab, but a line that starts with "(" is taken whole, tabs and all. So is a comment
-/// line: a capture prefix never starts with ";", and cutting a benchmark's comment at its tab
-/// would turn the rest of the comment into text.
+/// up to a tab, but a line that starts with "(" is taken whole, tabs and all.
 std::string TextToCopy(const std::string& line) {
-    if (!line.empty() && (line[0] == '(' || line[0] == ';')) {
+    if (!line.empty() && line[0] == '(') {
         return line;
     }
     size_t tab = line.find('\t');
@@ -58,10 +75,20 @@ bool IsDirectory(std::FILE* file) {
     return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+void Write(const std::string& text, std::FILE* out) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        throw std::runtime_error(kWriteFailure);
+    }
+}
+
 void CopyCleaned(std::FILE* in, std::FILE* out) {
     LineReader reader(in);
     std::string line;
     while (reader.Next(line)) {
+        if (IsCommentLine(line)) {
+            Write(line, out);
+            continue;
+        }
         if (line.find("-----") != std::string::npos) {
             break;
         }
@@ -69,9 +96,9 @@ void CopyCleaned(std::FILE* in, std::FILE* out) {
         if (text.find("EOF") != std::string::npos) {
             break;
         }
-        std::fwrite(text.data(), 1, text.size(), out);
+        Write(text, out);
     }
-    std::fputc('\n', out);
+    Write("\n", out);
 }
 
 } // namespace
@@ -87,7 +114,15 @@ void clean(const char* inputPath, const char* outputPath) {
     if (!out) {
         throw std::runtime_error("can not open output file\n");
     }
-    CopyCleaned(in.get(), out.get());
+    try {
+        CopyCleaned(in.get(), out.get());
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("can not read file: out of memory\n");
+    }
+    // Buffered bytes that do not fit on the disk fail only here.
+    if (std::fclose(out.release()) != 0) {
+        throw std::runtime_error(kWriteFailure);
+    }
 }
 
 } // namespace PelorinParser

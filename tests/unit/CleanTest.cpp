@@ -53,7 +53,8 @@ TEST(CleanTest, DropsWhatTheCaptureAdded) {
         {"only the first tab ends the prefix", "0.01/0.02\ta\tb\n", "a\tb\n\n"},
         {"line starting with a parenthesis keeps its tabs", "(a\tb)\n", "(a\tb)\n\n"},
         {"comment line keeps its tabs", ";; a\t(b c\n", ";; a\t(b c\n\n"},
-        {"end marker in a comment line", "; EOF\tx\nb\n", "\n"},
+        {"end marker in a comment line", "; EOF\tx\nb\n", "; EOF\tx\nb\n\n"},
+        {"separator in a comment line", ";; ---------\n(set-logic LIA)\n", ";; ---------\n(set-logic LIA)\n\n"},
         {"separator ends the copying", "x\n-----\ny\n", "x\n\n"},
         {"separator inside a definition", "(define-fun f () Int\n0.1/0.1\t-------\n1)\n", "(define-fun f () Int\n\n"},
         {"end marker after the prefix", "a\n0.2/0.3\tEOF\nb\n", "a\n\n"},
@@ -75,35 +76,40 @@ TEST(CleanTest, LongLinesAreCleanedWhole) {
     EXPECT_EQ(Cleaned("(" + body + "\tend)\n"), "(" + body + "\tend)\n\n");
 }
 
-TEST(CleanTest, FilesThatCannotBeOpenedRaiseTheirMessages) {
-    std::string missing = TempPath("missing"), out = TempPath("never");
+TEST(CleanTest, FilesThatCannotBeOpenedReadOrWrittenRaiseTheirMessages) {
+    std::string present = TempPath("present"), large = TempPath("large"), out = TempPath("never");
+    WriteFile(present, "a\n");
+    // Past the output's buffer, so that the write fails before the file is closed.
+    WriteFile(large, std::string(1 << 20, 'x') + "\n");
+    const std::string dir = testing::TempDir(); // opens for reading on this platform
+    const struct {
+        const char* Name;
+        std::string Input;
+        std::string Output;
+        const char* Message;
+        bool OutputCreated;
+    } cases[] = {
+        {"missing input", TempPath("missing"), out, "can not open file\n", false},
+        {"input is a directory", dir, out, "can not open file\n", false},
+        {"output is a directory", present, dir, "can not open output file\n", false},
+        // Reading a process's memory at offset 0 fails with an I/O error.
+        {"read error", "/proc/self/mem", out, "can not read file\n", true},
+        {"disk full when closed", present, "/dev/full", "can not write output file\n", false},
+        {"disk full while copying", large, "/dev/full", "can not write output file\n", false},
+    };
+    for (const auto& c : cases) {
+        std::remove(out.c_str());
+        try {
+            clean(c.Input.c_str(), c.Output.c_str());
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.Message) << c.Name;
+        }
+        EXPECT_EQ(Exists(out), c.OutputCreated) << c.Name;
+    }
+    std::remove(present.c_str());
+    std::remove(large.c_str());
     std::remove(out.c_str());
-    try {
-        clean(missing.c_str(), out.c_str());
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "can not open file\n");
-    }
-    EXPECT_FALSE(Exists(out));
-
-    // A directory opens for reading on this platform but is no file to clean.
-    try {
-        clean(testing::TempDir().c_str(), out.c_str());
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "can not open file\n");
-    }
-    EXPECT_FALSE(Exists(out));
-
-    std::string in = TempPath("present");
-    WriteFile(in, "a\n");
-    try {
-        clean(in.c_str(), testing::TempDir().c_str()); // a directory
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "can not open output file\n");
-    }
-    std::remove(in.c_str());
 }
 
 } // namespace
