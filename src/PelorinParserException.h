@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 
 namespace PelorinParser {
@@ -14,6 +15,12 @@ public:
 private:
     std::string Message;
 };
+
+/// The message a mode prints for an error. std::bad_alloc's own text names no cause a user
+/// would recognise, so running out of memory is said in words.
+inline const char* ErrorText(const std::exception& error) {
+    return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "Out of memory" : error.what();
+}
 
 /// Ends the run with an exit status (syntax error: 1, fatal scanner failure: 2) after the
 /// report has been written. Deliberately not a std::exception, so that the modes' error

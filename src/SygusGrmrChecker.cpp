@@ -4,6 +4,7 @@
 #include "CheckedSolutions.h"
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
+#include "PelorinParserException.h"
 #include "PrintVisitor.h"
 #include "Saturating.h"
 #include "SymbolTable.h"
@@ -123,7 +124,7 @@ void SygusGrmrChecker() {
     try {
         CheckSolutions();
     } catch (const std::exception& e) {
-        std::cout << "syntax-error={" << e.what() << "}" << std::endl;
+        std::cout << "syntax-error={" << ErrorText(e) << "}" << std::endl;
     }
 }
 

@@ -52,7 +52,7 @@ void SygusParser(const char* inputPath, const char* outputPath, bool compile) {
     try {
         ParseAndPrint(inputPath, outputPath, compile);
     } catch (const std::exception& e) {
-        std::cout << e.what() << std::endl;
+        std::cout << ErrorText(e) << std::endl;
     }
 }
 

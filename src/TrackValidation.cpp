@@ -3,6 +3,7 @@
 #include "ASTCmd.h"
 #include "InVisitor.h"
 #include "PelorinParser.h"
+#include "PelorinParserException.h"
 
 #include <exception>
 #include <iostream>
@@ -69,7 +70,7 @@ void ValidateTrack(const std::string& benchmarkPath, CompTrack track) {
         program->Accept(&facts);
         PrintVerdict(facts, track, std::cout);
     } catch (const std::exception& e) {
-        std::cout << "starexec-valid=false" << std::endl << "syntax-error={" << e.what() << "}" << std::endl;
+        std::cout << "starexec-valid=false" << std::endl << "syntax-error={" << ErrorText(e) << "}" << std::endl;
     }
 }
 

@@ -40,7 +40,7 @@ void PostProcess(const char* solversOut, const char* benchmark) {
         clean(benchmark, kCleanedBenchmark);
         SygusGrmrChecker();
     } catch (const std::exception& e) {
-        std::cout << e.what() << std::endl;
+        std::cout << ErrorText(e) << std::endl;
     }
 }
 
