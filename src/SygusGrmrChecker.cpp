@@ -4,6 +4,7 @@
 #include "CheckedSolutions.h"
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
+#include "OutputFile.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
 #include "Saturating.h"
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -89,8 +89,8 @@ void PrintVerdict(const Verdict& verdict) {
 
 /// The answers in place of the functions to synthesise and each constraint asserted under its
 /// quantifier prefix, for a verifier to check.
-void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds) {
-    std::ofstream query(kQueryFile);
+void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisitor& facts,
+                const std::vector<const ASTCmd*>& cmds) {
     PrintVisitor printer(query, &benchmark, false, true, true);
     query << facts.SetLogicText << "\n";
     for (size_t i = 0; i < cmds.size(); ++i) {
@@ -107,15 +107,22 @@ void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std:
     query << "(check-sat)\n";
 }
 
+void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds) {
+    OutputFile query(kQueryFile);
+    PrintQuery(query.Stream(), benchmark, facts, cmds);
+    query.Commit();
+}
+
 void CheckSolutions() {
     CheckedSolutions solutions;
     std::vector<const ASTCmd*> cmds = solutions.Facts().CollectedCmds;
     Verdict verdict;
     CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);
-    PrintVerdict(verdict);
+    // The query first: a verdict must not be printed for a query that could not be written.
     if (verdict.AllSolved && verdict.AllAdhere) {
         WriteQuery(solutions.Benchmark(), solutions.Facts(), cmds);
     }
+    PrintVerdict(verdict);
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "ASTCmd.h"
 #include "LogicSymbolLoader.h"
+#include "OutputFile.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,15 +36,12 @@ void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) 
     const Program* program = facade->GetProgram();
 
     // Opened only now, so that a benchmark that fails its checks leaves no file behind.
-    std::ofstream out(outputPath);
-    if (!out.is_open()) {
-        throw PelorinParserException("Could not open output file \"" + std::string(outputPath) + "\"");
-    }
+    OutputFile out(outputPath);
     {
-        PrintVisitor printer(out, table, compile, false);
+        PrintVisitor printer(out.Stream(), table, compile, false);
         program->Accept(&printer);
     }
-    out.close();
+    out.Commit();
     facade.reset();
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+struct stat;
+
+namespace PelorinParser {
+
+/// A file that appears whole or not at all: the text goes to a temporary file beside it, which
+/// takes the file's name only once every byte is written, so a run that fails or is killed never
+/// leaves a partial file under that name. A path that names something other than a regular file
+/// (a device such as /dev/null, a symbolic link) is written in place.
+class OutputFile {
+public:
+    /// Throws a PelorinParserException, "Could not open output file" and the quoted path, when
+    /// the file cannot be created.
+    explicit OutputFile(const std::string& path);
+    /// Removes the temporary file unless Commit succeeded.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::ostream& Stream() { return Out; }
+
+    /// Closes the file and puts it in place. Throws a PelorinParserException, "Could not write
+    /// output file" and the quoted path, if any byte could not be written.
+    void Commit();
+
+private:
+    /// False, with nothing left behind, when no temporary file can be made beside the path.
+    bool OpenTemporary(const struct stat* existing);
+
+    std::string Path;
+    std::string TemporaryPath; ///< empty when the file is written in place
+    std::ofstream Out;
+    bool Committed = false;
+};
+
+} // namespace PelorinParser

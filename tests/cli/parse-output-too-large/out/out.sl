@@ -1,0 +1,1 @@
+;; the output of an earlier run

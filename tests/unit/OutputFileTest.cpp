@@ -1,0 +1,102 @@
+#include "OutputFile.h"
+#include "PelorinParserException.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+
+using namespace PelorinParser;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::path(testing::TempDir()) / "output_file";
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+    size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(Dir), {})); }
+
+    fs::path Dir;
+};
+
+TEST_F(OutputFileTest, ANewFileAppearsOnlyWhenCommitted) {
+    const fs::path path = Dir / "new.sl";
+    {
+        OutputFile file(path.string());
+        file.Stream() << "text\n";
+        EXPECT_FALSE(fs::exists(path));
+        file.Commit();
+    }
+    EXPECT_EQ(Read(path), "text\n");
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0666 & ~mask));
+    EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
+}
+
+TEST_F(OutputFileTest, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
+    const fs::path path = Dir / "old.sl";
+    Write(path, "old\n");
+    {
+        OutputFile file(path.string());
+        file.Stream() << "new, but never finished\n";
+    }
+    EXPECT_EQ(Read(path), "old\n");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsMode) {
+    const fs::path path = Dir / "kept.sl";
+    Write(path, "old\n");
+    chmod(path.c_str(), 0640);
+    OutputFile file(path.string());
+    file.Stream() << "new\n";
+    file.Commit();
+    EXPECT_EQ(Read(path), "new\n");
+    EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0640));
+}
+
+TEST_F(OutputFileTest, ALinkIsWrittenThroughNotReplaced) {
+    const fs::path target = Dir / "target.sl", link = Dir / "link.sl";
+    Write(target, "old\n");
+    fs::create_symlink(target, link);
+    OutputFile file(link.string());
+    file.Stream() << "new\n";
+    file.Commit();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(target), "new\n");
+}
+
+TEST_F(OutputFileTest, FailuresNameThePath) {
+    try {
+        OutputFile file((Dir / "no" / "such.sl").string());
+        ADD_FAILURE() << "opened";
+    } catch (const PelorinParserException& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not open output file \"" + (Dir / "no" / "such.sl").string() + "\"");
+    }
+    OutputFile full("/dev/full");
+    full.Stream() << "text\n";
+    try {
+        full.Commit();
+        ADD_FAILURE() << "committed";
+    } catch (const PelorinParserException& e) {
+        EXPECT_STREQ(e.what(), "Could not write output file \"/dev/full\"");
+    }
+}
+
+} // namespace
