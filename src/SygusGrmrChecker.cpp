@@ -11,13 +11,17 @@
 #include "SymbolTable.h"
 #include "WorkFiles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace PelorinParser {
 
@@ -115,6 +119,11 @@ void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std:
 
 void CheckSolutions() {
     CheckedSolutions solutions;
+    // Every answer would "adhere" to a benchmark without functions, and its query would be
+    // just (check-sat): most likely a benchmark that was cut short, never a success.
+    if (solutions.Facts().NumFunsToSynth == 0) {
+        throw PelorinParserException("The benchmark has no function to synthesize.");
+    }
     std::vector<const ASTCmd*> cmds = solutions.Facts().CollectedCmds;
     Verdict verdict;
     CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);
@@ -126,6 +135,13 @@ void CheckSolutions() {
 }
 
 } // namespace
+
+void RemoveQueryFile() {
+    // unlink, not remove: a directory of that name must be reported, never taken away.
+    if (unlink(kQueryFile) != 0 && errno != ENOENT) {
+        throw std::runtime_error(std::string("can not remove old query file \"") + kQueryFile + "\"\n");
+    }
+}
 
 void SygusGrmrChecker() {
     try {

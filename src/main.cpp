@@ -36,6 +36,8 @@ void PrintUsage() {
 
 void PostProcess(const char* solversOut, const char* benchmark) {
     try {
+        // A query left by an earlier run would be verified as if this run had written it.
+        RemoveQueryFile();
         clean(solversOut, kCleanedSolverOutput);
         clean(benchmark, kCleanedBenchmark);
         SygusGrmrChecker();
