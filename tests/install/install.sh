@@ -14,7 +14,7 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-programs=(pelorin pelorin-explain)
+programs=(pelorin pelorin-explain pelorin-v2)
 [ "$with_batch" = 1 ] && programs+=(pelorin-batch)
 for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
@@ -56,6 +56,8 @@ printf '(define-fun max2 ((x Int) (y Int)) Int (ite (< x y) y x))\n' >lt.answer
 got=$("$prefix/bin/pelorin-explain" lt.answer "$examples/max2.sl")
 [ "$got" = '{"function":"max2","nonterminal":"StartBool","path":[0],"subterm":"(< x y)"}' ] ||
     fail "installed pelorin-explain: $got"
+"$prefix/bin/pelorin-v2" convert "$examples/max2.sl" max2.v2.sl && grep -q '^    ((Start Int) (StartBool Bool))$' max2.v2.sl ||
+    fail "installed pelorin-v2 convert"
 if [ "$with_batch" = 1 ]; then
     "$prefix/bin/pelorin-batch" --help >/dev/null || fail "installed pelorin-batch --help failed"
 fi
