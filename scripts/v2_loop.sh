@@ -5,10 +5,12 @@
 #   v2_loop.sh PELORIN_V2 PELORIN SHARED [STRIDE] [SECONDS] [JOBS]
 # Every STRIDE-th benchmark of the corpus is taken (1: all of them). Prints one line per
 # benchmark and a summary; exits 1 if a solved benchmark does not adhere or a verifier does
-# not answer sat.
+# not answer sat, or if no answer was verified at all; 77 (skipped) without the corpus or a peer.
 set -uo pipefail
 v2=$1 pelorin=$2 shared=$3 stride=${4:-1} seconds=${5:-10} jobs=${6:-$(nproc)}
 for bin in "$v2" "$pelorin"; do [[ $bin == /* ]] || { echo "give absolute paths" >&2; exit 2; }; done
+[ -d "$shared/corpus" ] || { echo "skipped: $shared/corpus is absent"; exit 77; }
+for tool in cvc5 z3; do command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }; done
 
 one() { # one BENCHMARK: prints "STATE path details"
   local bench=$1 work
@@ -47,4 +49,5 @@ find "$shared/corpus" -name '*.sl' | LC_ALL=C sort | awk -v s="$stride" '(NR - 1
     END {
       printf "summary:"; for (state in count) printf " %s=%d", state, count[state]; printf "\n"
       for (state in count) if (state ~ /^FAILED/) exit 1
+      if (!count["verified"]) exit 1
     }'
