@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Measures pelorin per call on real corpus files, as the cluster calls it: the wall time of many
-# calls (median, minimum, maximum; process start included) and, when valgrind is installed, the
-# instructions of one call counted by callgrind.
+# Measures pelorin per call as the cluster calls it, one process each, against the floor (a small
+# program that opens its files, reads them and exits) and against cvc4's parser
+# (cvc4 --lang sygus1 --parse-only) on the same files, all interleaved in one run:
+#   - a sample of the corpus (smallest, median, large = 90th percentile by size, largest), each in
+#     parse and print, parse and compile, and track validation;
+#   - every real answer of solutions/pairs.tsv in post-processing (floor: both files; cvc4: the
+#     benchmark).
+# It prints medians, the ratios pelorin / floor and pelorin / cvc4 (median and worst file per
+# mode), the seconds of all real answers, peak memory, and the instructions of one call per mode
+# as callgrind counts them (stable on a noisy machine). A measurement, not a test.
 #
-#   bench/run.sh [RUNS]      RUNS calls per case, default 50
+#   bench/run.sh [ROUNDS [ANSWER_ROUNDS]]   calls per sample case (default 21) and per answer (1)
 #   PELORIN_SHARED_DIR       corpus and answers (default: ../shared beside the checkout)
 #   PELORIN_BENCH_BUILD      build tree (default: build-bench/, Release, without tests)
+#   PELORIN_BENCH_BINARY     measure this pelorin instead of the one built (e.g. an older build)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/deps.sh"
 
-runs=${1:-50}
+rounds=${1:-21}
+answer_rounds=${2:-1}
 shared=${PELORIN_SHARED_DIR:-$PELORIN_ROOT/../shared}
 if [ ! -d "$shared/corpus" ] || [ ! -f "$shared/solutions/pairs.tsv" ]; then
     echo "No corpus under $shared (set PELORIN_SHARED_DIR)" >&2
@@ -17,74 +26,74 @@ if [ ! -d "$shared/corpus" ] || [ ! -f "$shared/solutions/pairs.tsv" ]; then
 fi
 shared=$(cd "$shared" && pwd)
 
-pelorin_need_packages cmake ninja-build g++ flex bison libboost-dev
+pelorin_need_packages cmake ninja-build g++ flex bison libboost-dev cvc4
 build=${PELORIN_BENCH_BUILD:-$PELORIN_ROOT/build-bench}
-pelorin_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPELORIN_TESTS=OFF
-ninja -C "$build" pelorin >/dev/null
-bin=$build/pelorin
-
-largest() { find "$@" -name '*.sl' -type f -printf '%s %p\n' | sort -rn | awk 'NR == 1' | cut -d' ' -f2-; }
-big=$(largest "$shared/corpus")
-big_inv=$(largest "$shared/corpus/Inv_Track")
-# Answered benchmarks by size: the largest is the heaviest post-processing call with a real
-# answer, the one of median size a typical call.
-pairs=$(while IFS=$'\t' read -r answer benchmark; do
-            printf '%s %s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
-        done <"$shared/solutions/pairs.tsv" | sort -rn | cut -d' ' -f2-)
-pair=$(awk 'NR == 1' <<<"$pairs")
-answer=$shared/${pair%%$'\t'*}
-answered=$shared/${pair#*$'\t'}
-pair=$(awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }' <<<"$pairs")
-typical_answer=$shared/${pair%%$'\t'*}
-typical=$shared/${pair#*$'\t'}
+pelorin_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPELORIN_TESTS=OFF -DPELORIN_BENCH=ON
+ninja -C "$build" pelorin pelorin_floor pelorin_bench >/dev/null
+bin=$(realpath "${PELORIN_BENCH_BINARY:-$build/pelorin}")
+floor=$build/bench/pelorin_floor
+cvc4=$(command -v cvc4)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
 
-# median of the numbers on standard input
-median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The sample: files by size, then the ones at the chosen ranks.
+find "$shared/corpus" -name '*.sl' -type f -printf '%s\t%p\n' | sort -n >"$work/sizes"
+sample=$(awk -F'\t' '{ v[NR] = $0 } END {
+    print "small\t" v[1]; print "median\t" v[int((NR + 1) / 2)]
+    print "large\t" v[int(NR * 0.9)]; print "largest\t" v[NR] }' "$work/sizes")
 
-instructions() {
-    command -v valgrind >/dev/null 2>&1 || { echo "-"; return; }
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" >/dev/null 2>&1
-    awk '/^summary:/ { print $2 }' "$work/callgrind.out"
-}
-
-# measure LABEL COMMAND...: one checked call first, so that a failing call is never timed.
-measure() {
-    local label=$1
-    shift
-    local status=0
-    "$@" >"$work/first.out" 2>&1 || status=$?
-    if [ "$status" != 0 ]; then
-        printf '%-34s FAILED with status %s: %s\n' "$label" "$status" "$(head -c 200 "$work/first.out")"
-        return
-    fi
-    local times=() i start end
-    for ((i = 0; i < runs; i++)); do
-        start=$EPOCHREALTIME
-        "$@" >/dev/null 2>&1
-        end=$EPOCHREALTIME
-        times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) * 1000 }')")
+# plan line: mode, file, bytes, tool, command...
+plan=$work/plan
+while IFS=$'\t' read -r rank bytes path; do
+    name="$rank ${path#"$shared"/corpus/}"
+    for mode in "parse and print" "parse, compile" "track validation"; do
+        case $mode in
+        "parse and print") args=("$path" out.sl false) ;;
+        "parse, compile") args=("$path" out.sl true) ;;
+        *) args=("$path" CMPTRK_GENERAL) ;;
+        esac
+        printf '%s\t%s\t%s\tpelorin\t%s' "$mode" "$name" "$bytes" "$bin"
+        printf '\t%s' "${args[@]}"
+        printf '\n%s\t%s\t%s\tfloor\t%s\t%s\n' "$mode" "$name" "$bytes" "$floor" "$path"
+        printf '%s\t%s\t%s\tcvc4\t%s\t--lang\tsygus1\t--parse-only\t%s\n' "$mode" "$name" "$bytes" "$cvc4" "$path"
     done
-    local sorted
-    sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-    printf '%-34s %9s %9s %9s %14s   %s\n' "$label" \
-        "$(median <<<"$sorted")" "$(head -1 <<<"$sorted")" "$(tail -1 <<<"$sorted")" \
-        "$(instructions "$@")" "$(head -1 "$work/first.out" | cut -c1-60)"
-}
+done <<<"$sample" >"$plan"
+while IFS=$'\t' read -r answer benchmark; do
+    bytes=$(stat -c %s "$shared/$benchmark")
+    name=${answer#solutions/}
+    printf 'post-processing\t%s\t%s\tpelorin\t%s\t%s\t%s\n' "$name" "$bytes" "$bin" "$shared/$answer" "$shared/$benchmark"
+    printf 'post-processing\t%s\t%s\tfloor\t%s\t%s\t%s\n' "$name" "$bytes" "$floor" "$shared/$answer" "$shared/$benchmark"
+    printf 'post-processing\t%s\t%s\tcvc4\t%s\t--lang\tsygus1\t--parse-only\t%s\n' "$name" "$bytes" "$cvc4" "$shared/$benchmark"
+done <"$shared/solutions/pairs.tsv" >>"$plan"
 
-echo "pelorin $(git -C "$PELORIN_ROOT" rev-parse --short HEAD 2>/dev/null || echo '?'), $runs calls per case, $(nproc) cores"
-echo "largest benchmark:           ${big#"$shared"/} ($(stat -c %s "$big") bytes)"
-echo "largest invariant benchmark: ${big_inv#"$shared"/} ($(stat -c %s "$big_inv") bytes)"
-echo "largest answered benchmark:  ${answered#"$shared"/} with ${answer#"$shared"/}"
-echo "typical answered benchmark:  ${typical#"$shared"/} ($(stat -c %s "$typical") bytes) with ${typical_answer#"$shared"/}"
+echo "pelorin $bin ($(git -C "$PELORIN_ROOT" rev-parse --short HEAD 2>/dev/null || echo '?')), $(nproc) cores, $(date -u '+%F %H:%M') UTC"
+echo "$rounds rounds per sample case, $answer_rounds per real answer ($(wc -l <"$shared/solutions/pairs.tsv") answers)"
 echo
-printf '%-34s %9s %9s %9s %14s   %s\n' case "median ms" "min ms" "max ms" instructions "first output line"
-measure "process start (/bin/true)" /bin/true
-measure "parse and print, largest" "$bin" "$big" out.sl false
-measure "parse and compile, largest inv" "$bin" "$big_inv" out.sl true
-measure "track validation, largest" "$bin" "$big" CMPTRK_GENERAL
-measure "post-processing, largest answered" "$bin" "$answer" "$answered"
-measure "post-processing, typical answered" "$bin" "$typical_answer" "$typical"
+cd "$work"
+"$build/bench/pelorin_bench" "$plan" "$rounds" "$answer_rounds"
+
+# Instructions of one call: the median-size sample file in each mode, and the real answer whose
+# benchmark is of median size among the answered ones.
+if command -v valgrind >/dev/null 2>&1; then
+    median_file=$(awk -F'\t' '$1 == "median" { print $3 }' <<<"$sample")
+    pair=$(while IFS=$'\t' read -r answer benchmark; do
+               printf '%s\t%s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
+           done <"$shared/solutions/pairs.tsv" | sort -n | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')
+    typical_answer=$shared/$(cut -f2 <<<"$pair")
+    typical=$shared/$(cut -f3 <<<"$pair")
+    instructions() {
+        valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" >/dev/null 2>&1 || true
+        awk '/^summary:/ { print $2 }' "$work/callgrind.out"
+    }
+    echo
+    echo "instructions of one call (callgrind), median file ${median_file#"$shared"/corpus/}:"
+    printf '  %-18s %12s\n' floor "$(instructions "$floor" "$median_file")" \
+        "parse and print" "$(instructions "$bin" "$median_file" out.sl false)" \
+        "parse, compile" "$(instructions "$bin" "$median_file" out.sl true)" \
+        "track validation" "$(instructions "$bin" "$median_file" CMPTRK_GENERAL)" \
+        "cvc4 --parse-only" "$(instructions "$cvc4" --lang sygus1 --parse-only "$median_file")"
+    echo "post-processing ${typical_answer#"$shared"/solutions/} ($(stat -c %s "$typical") bytes):"
+    printf '  %-18s %12s\n' floor "$(instructions "$floor" "$typical_answer" "$typical")" \
+        pelorin "$(instructions "$bin" "$typical_answer" "$typical")"
+fi
