@@ -35,8 +35,12 @@ void RemoveSynthFunctions(SymbolTable& table) {
 
 CheckedSolutions::CheckedSolutions() {
     std::ofstream(kCompiledBenchmark).close();
-    // A benchmark that fails its checks ends the run here, before anything is reported.
-    ParseAndPrint(kCleanedBenchmark, kCompiledBenchmark, true);
+    {
+        // The compiled file is all that is kept of this parse, and two more follow.
+        const PelorinParser::FreeWhatIsDestroyed freed;
+        // A benchmark that fails its checks ends the run here, before anything is reported.
+        ParseAndPrint(kCleanedBenchmark, kCompiledBenchmark, true);
+    }
 
     BenchmarkFacade = std::make_unique<PelorinParser>();
     (*BenchmarkFacade)(kCompiledBenchmark, false);

@@ -41,11 +41,19 @@ private:
 
 } // namespace
 
+bool PelorinParser::LeftToProcessExit = false;
+
 PelorinParser::PelorinParser() = default;
 
 PelorinParser::PelorinParser(std::unique_ptr<SymbolTable> symbolTable) : Symtab(std::move(symbolTable)) {}
 
 PelorinParser::~PelorinParser() {
+    if (LeftToProcessExit) {
+        // The process ends soon after and its memory goes with it, at no cost per node.
+        (void)ParsedProgram.release();
+        (void)Symtab.release();
+        return;
+    }
     // The program before the table, whose definitions it may mirror.
     ParsedProgram.reset();
     Symtab.reset();

@@ -1,4 +1,5 @@
 #include "Clean.h"
+#include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "SygusGrmrChecker.h"
 #include "SygusParser.h"
@@ -66,6 +67,9 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef PELORIN_SANITIZE
+    PelorinParser::PelorinParser::LeaveToProcessExit();
+#endif
     try {
         return Run(argc - 1, argv + 1);
     } catch (const ProcessExit& exit) {
