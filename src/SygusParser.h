@@ -3,7 +3,8 @@
 namespace PelorinParser {
 
 /// Reads, checks and prints one benchmark, compiled to core SyGuS when compile is set.
-/// Reports its own errors on standard output.
+/// Reports its own errors on standard output. Empties the process-wide sort registry when it
+/// ends; it expects it empty at the start, as in a new process (see ResetProcessState()).
 void SygusParser(const char* inputPath, const char* outputPath, bool compile);
 
 /// The same work, but the first error leaves as an exception instead of being printed; the sort

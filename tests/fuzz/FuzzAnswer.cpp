@@ -8,8 +8,8 @@
 
 #include "Clean.h"
 #include "FuzzSupport.h"
-#include "LogicSymbolLoader.h"
 #include "PelorinParserException.h"
+#include "ProcessState.h"
 #include "SygusGrmrChecker.h"
 #include "WorkFiles.h"
 
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ProcessExit&) {
         // A syntax error or scanner failure, already reported.
     }
-    // The process would end here; the next input must find the registry as a new process does.
-    LogicSymbolLoader::ResetRegistry();
+    // The process would end here; the next input must find what a new process finds.
+    ResetProcessState();
     return 0;
 }

@@ -6,10 +6,10 @@
 #include "ASTCmd.h"
 #include "FuzzSupport.h"
 #include "InVisitor.h"
-#include "LogicSymbolLoader.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
+#include "ProcessState.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,7 +87,7 @@ std::optional<Printed> CheckAndPrint() {
 
 /// What pelorin prints must read and check again: post-processing reads the compiled form back.
 void ExpectReadsBack(const char* form, const std::string& text, bool mayNotCheck) {
-    LogicSymbolLoader::ResetRegistry();
+    ResetProcessState();
     PelorinFuzz::WriteFile(PrintedPath, text);
     try {
         ::PelorinParser::PelorinParser facade;
@@ -118,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ExpectReadsBack("plain", printed->Plain, false);
         ExpectReadsBack("compiled", printed->Compiled, printed->CompiledMayNotCheck);
     }
-    LogicSymbolLoader::ResetRegistry();
+    ResetProcessState();
     return 0;
 }

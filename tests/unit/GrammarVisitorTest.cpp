@@ -1,8 +1,8 @@
 #include "ASTCmd.h"
 #include "GrammarVisitor.h"
-#include "LogicSymbolLoader.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
+#include "ProcessState.h"
 #include "SymbolTable.h"
 #include "TreeFixtures.h"
 
@@ -36,7 +36,7 @@ public:
         Path = testing::TempDir() + "grammar_" + std::to_string(++counter) + ".sl";
         std::ofstream(Path) << text;
         // Theories are only loaded for sorts the process has not registered yet.
-        LogicSymbolLoader::ResetRegistry();
+        ResetProcessState();
         Parser(Path, false);
     }
     ~GrammarCheck() { std::remove(Path.c_str()); }

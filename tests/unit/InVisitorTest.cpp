@@ -1,8 +1,8 @@
 #include "ASTCmd.h"
 #include "InVisitor.h"
-#include "LogicSymbolLoader.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
+#include "ProcessState.h"
 #include "SymbolTable.h"
 #include "TrackValidation.h"
 
@@ -39,7 +39,7 @@ class Walked {
 public:
     Walked(const std::string& text, CompTrack track) : File(text) {
         // Theories are only loaded for sorts the process has not registered yet.
-        LogicSymbolLoader::ResetRegistry();
+        ResetProcessState();
         Parser(File.Path, false);
         Facts = std::make_unique<InVisitor>(Sink, Parser.GetSymbolTable(), track);
         Parser.GetProgram()->Accept(Facts.get());
@@ -321,7 +321,7 @@ private:
 /// The verdict lines ValidateTrack prints for a benchmark text.
 std::string Verdict(const std::string& text, CompTrack track) {
     TempBenchmark file(text);
-    LogicSymbolLoader::ResetRegistry();
+    ResetProcessState();
     CapturedCout captured;
     ValidateTrack(file.Path, track);
     return captured.Text();

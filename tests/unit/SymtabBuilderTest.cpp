@@ -1,6 +1,7 @@
 #include "ParseSupport.h"
 
 #include "ASTVisitorBase.h"
+#include "ProcessState.h"
 #include "SymbolTable.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
             EXPECT_EQ(Check(c.Program), c.Expected) << c.Program;
             // Every scope pushed while checking is gone again, also when a check failed.
             EXPECT_EQ(Facade->GetSymbolTable()->Scopes.size(), 1u) << c.Program;
-            LogicSymbolLoader::ResetRegistry();
+            ResetProcessState();
         }
     }
 
