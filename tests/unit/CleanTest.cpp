@@ -1,4 +1,5 @@
 #include "Clean.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,14 @@ using namespace PelorinParser;
 
 namespace {
 
+using PelorinTest::ReadFile;
+
 std::string TempPath(const std::string& name) {
     return testing::TempDir() + "clean_" + name;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool Exists(const std::string& path) {

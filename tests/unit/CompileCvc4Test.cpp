@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using PelorinTest::ReadFile;
+using PelorinTest::ShellQuoted;
 
 /// Runs a shell command; returns its exit status and puts standard output and error into output.
 int RunShell(const std::string& command, std::string* output) {
@@ -37,11 +34,6 @@ int RunShell(const std::string& command, std::string* output) {
     }
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class TempDir {
@@ -69,7 +61,7 @@ std::string CompileProblem(const fs::path& benchmark, const fs::path& work) {
     const fs::path compiled = work / (benchmark.stem().string() + ".core.sl");
     std::string output;
     const int status = RunShell(
-        Quoted(PELORIN_BINARY) + " " + Quoted(benchmark.string()) + " " + Quoted(compiled.string()) + " true", &output);
+        ShellQuoted(PELORIN_BINARY) + " " + ShellQuoted(benchmark.string()) + " " + ShellQuoted(compiled.string()) + " true", &output);
     if (status != 0 || !output.empty() || !fs::exists(compiled)) {
         return "pelorin (status " + std::to_string(status) + "): " + output;
     }
@@ -81,7 +73,7 @@ std::string CompileProblem(const fs::path& benchmark, const fs::path& work) {
         }
     }
     output.clear();
-    if (RunShell("cvc4 --lang sygus1 --parse-only " + Quoted(compiled.string()), &output) != 0) {
+    if (RunShell("cvc4 --lang sygus1 --parse-only " + ShellQuoted(compiled.string()), &output) != 0) {
         return "cvc4: " + output;
     }
     return "";

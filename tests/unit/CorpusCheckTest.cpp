@@ -2,6 +2,7 @@
 
 #include "PelorinParserException.h"
 #include "SygusParser.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,10 @@
 namespace PelorinTest {
 namespace {
 
+using PelorinTest::ReadFile;
+
 using namespace PelorinParser;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 /// Why parsing, checking and printing the file failed; empty when it worked.
 std::string PrintProblem(const fs::path& input, const fs::path& output, bool compile) {

@@ -2,10 +2,11 @@
 // general and linear-arithmetic benchmarks also for the PBE track, which exercises the example test
 // on real constraints). The expected verdicts live in tests/fixtures/track_verdicts.tsv.
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +15,14 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using PelorinTest::ShellQuoted;
 
 struct Expectation {
     std::string Benchmark; ///< relative to the corpus directory
@@ -69,18 +71,10 @@ std::vector<Expectation> ReadExpectations(const std::string& path) {
     return expectations;
 }
 
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 /// Runs the binary in track mode and renders its standard output and status as a fixture verdict.
 std::string RunVerdict(const std::string& benchmarkPath, const std::string& track) {
     const std::string command =
-        ShellQuote(PELORIN_BINARY) + " " + ShellQuote(benchmarkPath) + " " + track + " 2>/dev/null";
+        ShellQuoted(PELORIN_BINARY) + " " + ShellQuoted(benchmarkPath) + " " + track + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return "<could not run pelorin>";
@@ -109,20 +103,10 @@ std::string RunVerdict(const std::string& benchmarkPath, const std::string& trac
 /// The verdicts of all expectations, computed a few processes at a time.
 std::vector<std::string> RunAll(const std::string& corpus, const std::vector<Expectation>& expectations) {
     std::vector<std::string> verdicts(expectations.size());
-    std::atomic<size_t> next{0};
-    auto worker = [&]() {
-        for (size_t i = next++; i < expectations.size(); i = next++) {
-            verdicts[i] = RunVerdict(corpus + "/" + expectations[i].Benchmark, expectations[i].Track);
-        }
-    };
-    const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < count; ++i) {
-        workers.emplace_back(worker);
-    }
-    for (std::thread& each : workers) {
-        each.join();
-    }
+    PelorinTest::ForEachIndex(
+        expectations.size(),
+        [&](size_t i) { verdicts[i] = RunVerdict(corpus + "/" + expectations[i].Benchmark, expectations[i].Track); },
+        8);
     return verdicts;
 }
 

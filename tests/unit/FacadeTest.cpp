@@ -2,6 +2,7 @@
 
 #include "SygusParser.h"
 #include "SymbolTable.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,11 @@
 namespace PelorinTest {
 namespace {
 
+using PelorinTest::ReadFile;
+
 using namespace PelorinParser;
 
 using FacadeTest = FreshRegistryTest;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {

@@ -33,7 +33,8 @@ private:
     FILE* File;
 };
 
-/// Parses bytes and hands over the program; exceptions from the grammar's actions pass through.
+/// The parser's tree of the bytes, without any checking; exceptions from the grammar's actions,
+/// and ProcessExit from a syntax error, pass through and leave nothing open.
 inline std::unique_ptr<PelorinParser::Program> ParseText(const std::string& bytes) {
     ScannerInputOf input(bytes);
     PelorinParser::TheProgram.reset();

@@ -4,6 +4,7 @@
 #include "LogicSymbolLoader.h"
 #include "Parser.h"
 #include "PelorinParser.h"
+#include "ProcessState.h"
 #include "Scanner.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +39,11 @@ public:
     std::string Path;
 };
 
-/// The parser's tree of the text, without any checking.
-inline std::unique_ptr<PelorinParser::Program> ParseOnly(const std::string& text) {
-    TempFile file(text);
-    FILE* input = std::fopen(file.Path.c_str(), "r");
-    yyin = input;
-    PelorinParser::ResetScanner();
-    PelorinParser::yyparse();
-    yyin = nullptr;
-    std::fclose(input);
-    return std::move(PelorinParser::TheProgram);
-}
-
 /// Every test starts and ends with an empty sort registry, whatever ran before it.
 class FreshRegistryTest : public testing::Test {
 protected:
-    void SetUp() override { PelorinParser::LogicSymbolLoader::ResetRegistry(); }
-    void TearDown() override { PelorinParser::LogicSymbolLoader::ResetRegistry(); }
+    void SetUp() override { PelorinParser::ResetProcessState(); }
+    void TearDown() override { PelorinParser::ResetProcessState(); }
 };
 
 /// Parses and checks the text with a new facade; "" when it passes, else the error's text.

@@ -1,3 +1,4 @@
+#include "FrontEndInput.h"
 #include "ParseSupport.h"
 
 #include "GTerm.h"
@@ -48,13 +49,13 @@ protected:
 
     /// Parses "(constraint TERM)" and hands out its term; the program stays alive.
     const Term* ParseTerm(const std::string& term) {
-        Parsed = ParseOnly("(constraint " + term + ")");
+        Parsed = ParseText("(constraint " + term + ")");
         return static_cast<const ConstraintCmd*>(Parsed->Cmds.at(0).get())->TheTerm.get();
     }
 
     /// The expansion of a one-rule grammar.
     const GTerm* ParseGTerm(const std::string& gterm) {
-        Parsed = ParseOnly("(synth-fun probe ((a Int)) Int ((Start Int (" + gterm + "))))");
+        Parsed = ParseText("(synth-fun probe ((a Int)) Int ((Start Int (" + gterm + "))))");
         const auto* synthFun = static_cast<const SynthFunCmd*>(Parsed->Cmds.at(0).get());
         return synthFun->GrammarRules.at(0)->Expansions.at(0).get();
     }
