@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace PelorinTest {
 namespace {
@@ -38,34 +40,64 @@ TEST(ASTCloneTest, ProgramCopyIsDeepAndOutlivesTheOriginal) {
     EXPECT_EQ(TraceOf(*copy), before.Trace);
 }
 
-TEST(ASTKindTest, EveryClassStoresItsKind) {
-    const std::vector<CmdKind> expected = {
-        CMDKIND_SETLOGIC, CMDKIND_SETOPTS,  CMDKIND_SORTDEF,    CMDKIND_SORTDEF,       CMDKIND_VARDECL,
-        CMDKIND_VARDECL,  CMDKIND_PRIMEDVARDECL, CMDKIND_FUNDECL, CMDKIND_FUNDEF,     CMDKIND_SYNTHFUN,
-        CMDKIND_SYNTHINV, CMDKIND_CONSTRAINT, CMDKIND_INVCONSTRAINT, CMDKIND_CHECKSYNTH,
-    };
-    std::unique_ptr<Program> program = MakeFullProgram();
-    ASSERT_EQ(program->Cmds.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(program->Cmds[i]->Kind, expected[i]) << "command " << i;
-    }
-    EXPECT_EQ(CMDKIND_CHECKSYNTH, 11);
+/// Checks, at every node of a walk, that the kind a node reports is the one of its class: code all
+/// over the tool switches on Kind and then casts to the class.
+class KindAgreement : public ASTVisitorBase {
+public:
+    KindAgreement() : ASTVisitorBase("KindAgreement") {}
+    std::set<std::string> Checked; ///< every class with a kind, filled on construction
+    std::set<std::string> Reached;
 
-    const SynthFunCmd& synth = static_cast<const SynthFunCmd&>(*program->Cmds[9]);
-    std::vector<GTermKind> gkinds;
-    for (const GTermUPtr& g : synth.GrammarRules[0]->Expansions) {
-        gkinds.push_back(g->Kind);
+#define AGREES(Class, KindValue)                                                                                  \
+    const bool Checks##Class = Checked.insert(#Class).second;                                                     \
+    void Visit##Class(const Class* node) override {                                                               \
+        Reached.insert(#Class);                                                                                   \
+        EXPECT_EQ(node->Kind, KindValue) << #Class;                                                               \
+        ASTVisitorBase::Visit##Class(node);                                                                       \
     }
-    EXPECT_EQ(gkinds, (std::vector<GTermKind>{GTERMKIND_FUN, GTERMKIND_SYMBOL, GTERMKIND_LITERAL, GTERMKIND_CONSTANT,
-                                              GTERMKIND_VARIABLE, GTERMKIND_LET}));
 
-    const FunDefCmd& def = static_cast<const FunDefCmd&>(*program->Cmds[8]);
-    const auto& let = static_cast<const LetTerm&>(*def.Def);
-    EXPECT_EQ(let.Kind, TERMKIND_LET);
-    EXPECT_EQ(let.BoundInTerm->Kind, TERMKIND_FUN);
-    const auto& plus = static_cast<const FunTerm&>(*let.Bindings[0]->BoundToTerm);
-    EXPECT_EQ(plus.Args[0]->Kind, TERMKIND_SYMBOL);
-    EXPECT_EQ(plus.Args[1]->Kind, TERMKIND_LITERAL);
+    AGREES(FunDefCmd, CMDKIND_FUNDEF)
+    AGREES(SynthFunCmd, CMDKIND_SYNTHFUN)
+    AGREES(SynthInvCmd, CMDKIND_SYNTHINV)
+    AGREES(FunDeclCmd, CMDKIND_FUNDECL)
+    AGREES(SortDefCmd, CMDKIND_SORTDEF)
+    AGREES(SetOptsCmd, CMDKIND_SETOPTS)
+    AGREES(VarDeclCmd, CMDKIND_VARDECL)
+    AGREES(PrimedVarDeclCmd, CMDKIND_PRIMEDVARDECL)
+    AGREES(ConstraintCmd, CMDKIND_CONSTRAINT)
+    AGREES(InvConstraintCmd, CMDKIND_INVCONSTRAINT)
+    AGREES(SetLogicCmd, CMDKIND_SETLOGIC)
+    AGREES(CheckSynthCmd, CMDKIND_CHECKSYNTH)
+    AGREES(IntSortExpr, SORTKIND_INT)
+    AGREES(BVSortExpr, SORTKIND_BV)
+    AGREES(ArraySortExpr, SORTKIND_ARRAY)
+    AGREES(RealSortExpr, SORTKIND_REAL)
+    AGREES(BoolSortExpr, SORTKIND_BOOL)
+    AGREES(FunSortExpr, SORTKIND_FUN)
+    AGREES(EnumSortExpr, SORTKIND_ENUM)
+    AGREES(NamedSortExpr, SORTKIND_NAMED)
+    AGREES(StringSortExpr, SORTKIND_STRING)
+    AGREES(FunTerm, TERMKIND_FUN)
+    AGREES(LiteralTerm, TERMKIND_LITERAL)
+    AGREES(SymbolTerm, TERMKIND_SYMBOL)
+    AGREES(LetTerm, TERMKIND_LET)
+    AGREES(SymbolGTerm, GTERMKIND_SYMBOL)
+    AGREES(FunGTerm, GTERMKIND_FUN)
+    AGREES(LiteralGTerm, GTERMKIND_LITERAL)
+    AGREES(ConstantGTerm, GTERMKIND_CONSTANT)
+    AGREES(VariableGTerm, GTERMKIND_VARIABLE)
+    AGREES(LetGTerm, GTERMKIND_LET)
+
+#undef AGREES
+};
+
+TEST(ASTKindTest, EveryNodeReportsTheKindOfItsClass) {
+    KindAgreement walk;
+    MakeFullProgram()->Accept(&walk);
+    // A function sort appears in no program; it is built for function entries.
+    FunSortExpr funSort(At(1, 1), ListOf<const SortExpr>(IntS(), BoolS()), RealS());
+    funSort.Accept(&walk);
+    EXPECT_EQ(walk.Reached, walk.Checked) << "a kind of node is missing from the fixture";
 }
 
 TEST(ASTCloneTest, ScopesAreCopiedIndependently) {
