@@ -53,6 +53,12 @@ CheckedSolutions::CheckedSolutions() {
     (*SolutionFacade)(kCleanedSolverOutput, false);
     SolutionAnswers = std::make_unique<OutVisitor>(std::cout, SolutionFacade->GetSymbolTable());
     SolutionFacade->GetProgram()->Accept(SolutionAnswers.get());
+
+    // Every answer would "adhere" to a benchmark without functions, and its query would be
+    // just (check-sat): most likely a benchmark that was cut short, never a success.
+    if (BenchmarkFacts->NumFunsToSynth == 0) {
+        throw PelorinParserException("The benchmark has no function to synthesize.");
+    }
 }
 
 CheckedSolutions::~CheckedSolutions() = default;

@@ -15,7 +15,8 @@ class SynthFunCmd;
 /// A benchmark and a solver's answers read from the cleaned work files in the current
 /// directory, as post-processing reads them: the benchmark compiled to core and checked, then the
 /// answers checked against its declarations, with its functions to synthesise taken out of its
-/// table so that the answers may define them. The first error leaves as an exception.
+/// table so that the answers may define them. The first error leaves as an exception; a benchmark
+/// without functions to synthesise is one.
 class CheckedSolutions {
 public:
     CheckedSolutions();

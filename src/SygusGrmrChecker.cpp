@@ -119,11 +119,6 @@ void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std:
 
 void CheckSolutions() {
     CheckedSolutions solutions;
-    // Every answer would "adhere" to a benchmark without functions, and its query would be
-    // just (check-sat): most likely a benchmark that was cut short, never a success.
-    if (solutions.Facts().NumFunsToSynth == 0) {
-        throw PelorinParserException("The benchmark has no function to synthesize.");
-    }
     std::vector<const ASTCmd*> cmds = solutions.Facts().CollectedCmds;
     Verdict verdict;
     CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);

@@ -60,6 +60,7 @@ case_ deep ite.sl "$fdef $deep)" \
     "{\"function\":\"f\",\"nonterminal\":\"Start\",\"path\":[$deep_path],\"subterm\":\"(* x y)\"}"
 case_ unanswered ite.sl '' ''
 case_ no-answer-file ite.sl - '' 1 'pelorin-explain: answer: can not open file'
+case_ no-function nofun.sl "$fdef x)" '' 1 'pelorin-explain: The benchmark has no function to synthesize.'
 case_ answer-out-of-scope ite.sl "$fdef (+ x z))" '' 1 \
     'pelorin-explain: Could not resolve identifier "z"'
 
