@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -21,7 +22,8 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-/// Reads whole lines, newline included, however long they are, into one reused buffer.
+/// Reads whole lines, newline included, however long they are, into one reused buffer that
+/// is never copied: a line of many megabytes costs its length in memory once.
 class LineReader {
 public:
     explicit LineReader(std::FILE* in) : In(in) {}
@@ -29,9 +31,10 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    /// False at the end of the input. A read error must not pass for the end: a benchmark cut
-    /// short reads as one with fewer functions, whose answers then "adhere".
-    bool Next(std::string& line) {
+    /// The next line, valid until the following call; false at the end of the input. A read
+    /// error must not pass for the end: a benchmark cut short reads as one with fewer
+    /// functions, whose answers then "adhere".
+    bool Next(std::string_view& line) {
         errno = 0;
         ssize_t length = getline(&Buffer, &Capacity, In);
         if (length < 0) {
@@ -43,7 +46,7 @@ public:
             }
             return false;
         }
-        line.assign(Buffer, static_cast<size_t>(length));
+        line = std::string_view(Buffer, static_cast<size_t>(length));
         return true;
     }
 
@@ -56,18 +59,18 @@ private:
 /// A capture prefix never starts with ";", so such a line is the file's own comment: copied
 /// whole, and no separator or end marker in it ends the file (a header comment that is a row
 /// of dashes would otherwise cut a benchmark to nothing).
-bool IsCommentLine(const std::string& line) {
+bool IsCommentLine(std::string_view line) {
     return !line.empty() && line[0] == ';';
 }
 
 /// The part of a captured line that belongs to the file: lines of the capture carry a prefix
 /// up to a tab, but a line that starts with "(" is taken whole, tabs and all.
-std::string TextToCopy(const std::string& line) {
+std::string_view TextToCopy(std::string_view line) {
     if (!line.empty() && line[0] == '(') {
         return line;
     }
     size_t tab = line.find('\t');
-    return tab == std::string::npos ? line : line.substr(tab + 1);
+    return tab == std::string_view::npos ? line : line.substr(tab + 1);
 }
 
 bool IsDirectory(std::FILE* file) {
@@ -75,7 +78,7 @@ bool IsDirectory(std::FILE* file) {
     return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void Write(const std::string& text, std::FILE* out) {
+void Write(std::string_view text, std::FILE* out) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
         throw std::runtime_error(kWriteFailure);
     }
@@ -83,17 +86,17 @@ void Write(const std::string& text, std::FILE* out) {
 
 void CopyCleaned(std::FILE* in, std::FILE* out) {
     LineReader reader(in);
-    std::string line;
+    std::string_view line;
     while (reader.Next(line)) {
         if (IsCommentLine(line)) {
             Write(line, out);
             continue;
         }
-        if (line.find("-----") != std::string::npos) {
+        if (line.find("-----") != std::string_view::npos) {
             break;
         }
-        std::string text = TextToCopy(line);
-        if (text.find("EOF") != std::string::npos) {
+        std::string_view text = TextToCopy(line);
+        if (text.find("EOF") != std::string_view::npos) {
             break;
         }
         Write(text, out);
