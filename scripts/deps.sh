@@ -8,6 +8,9 @@ PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-d
 # groff-base: the tests format the man pages.
 # shellcheck disable=SC2034
 PELORIN_PEER_PACKAGES=(cvc4 cvc5 z3 groff-base)
+# The fuzz targets, which CI builds and runs too: clang with libFuzzer and the sanitizer runtimes.
+# shellcheck disable=SC2034
+PELORIN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 pelorin_missing_packages() {
     local pkg

@@ -6,7 +6,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
 
-pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}" "${PELORIN_PEER_PACKAGES[@]}"
+# The fuzz packages too: CI runs scripts/fuzz.sh after the tests.
+pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}" "${PELORIN_PEER_PACKAGES[@]}" "${PELORIN_FUZZ_PACKAGES[@]}"
 
 build=${PELORIN_BUILD_DIR:-$PELORIN_ROOT/build}
 read -ra cmake_args <<<"${PELORIN_CMAKE_ARGS:-}"
