@@ -51,13 +51,20 @@ $fdef (- x y))" \
 {"function":"g","nonterminal":"Start","path":[],"subterm":"2"}'
 case_ smallest-of-alternatives smallest.sl '(define-fun h ((x Int)) Int (+ (+ x 1) 2))' \
     '{"function":"h","nonterminal":"C","path":[1],"subterm":"2"}'
-# A path as deep as the parser allows answers to be nested.
+# The deepest answer the parser takes (3330 levels), on half the usual stack as pelorin's own case
+# has it (three times that under the sanitizers, whose frames are larger).
 deep='(* x y)' deep_path=
-for _ in $(seq 2000); do
+for _ in $(seq 3329); do
     deep="(+ 1 $deep)" deep_path=${deep_path:+$deep_path,}1
 done
-case_ deep ite.sl "$fdef $deep)" \
-    "{\"function\":\"f\",\"nonterminal\":\"Start\",\"path\":[$deep_path],\"subterm\":\"(* x y)\"}"
+stack=4096
+[ "${PELORIN_SANITIZED:-0}" = 1 ] && stack=12288
+(
+    ulimit -s "$stack"
+    case_ deepest ite.sl "$fdef $deep)" \
+        "{\"function\":\"f\",\"nonterminal\":\"Start\",\"path\":[$deep_path],\"subterm\":\"(* x y)\"}"
+    exit $failed
+) || failed=1
 case_ unanswered ite.sl '' ''
 case_ no-answer-file ite.sl - '' 1 'pelorin-explain: answer: can not open file'
 case_ no-function nofun.sl "$fdef x)" '' 1 'pelorin-explain: The benchmark has no function to synthesize.'
