@@ -1,12 +1,12 @@
 #include "Answer.h"
 
 #include "ASTCmd.h"
-#include "AtomicFile.h"
 #include "CheckedSolutions.h"
 #include "Clean.h"
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
 #include "LogicSymbolLoader.h"
+#include "OutputFile.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "SExpr.h"
@@ -277,7 +277,10 @@ void ConvertAnswer(const std::string& inputPath, const std::string& outputPath, 
             keepLets.erase(name);
         }
     }
-    WriteFileAtomically(outputPath, V1AnswerText(v2Text, keepLets));
+    const std::string text = V1AnswerText(v2Text, keepLets);
+    OutputFile out(outputPath);
+    out.Stream() << text;
+    out.Commit();
 }
 
 } // namespace PelorinParser

@@ -1,9 +1,9 @@
 #include "Convert.h"
 
 #include "ASTCmd.h"
-#include "AtomicFile.h"
 #include "CommentMap.h"
 #include "LogicSymbolLoader.h"
+#include "OutputFile.h"
 #include "PelorinParser.h"
 #include "PrintLayout.h"
 #include "V2Logic.h"
@@ -61,7 +61,10 @@ std::string ConvertedText(const std::string& inputPath) {
 }
 
 void ConvertToV2(const std::string& inputPath, const std::string& outputPath) {
-    WriteFileAtomically(outputPath, ConvertedText(inputPath));
+    const std::string text = ConvertedText(inputPath);
+    OutputFile out(outputPath);
+    out.Stream() << text;
+    out.Commit();
 }
 
 } // namespace PelorinParser
