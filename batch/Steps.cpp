@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 #include "WorkFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -148,6 +149,10 @@ std::vector<std::string> VerifierCommand(const std::string& verifier, const std:
     if (argv.empty()) {
         throw std::invalid_argument("empty verifier command");
     }
+    if (argv[0].find('/') != std::string::npos) {
+        // The verifier runs in the job's directory; a relative path means one from where we started.
+        argv[0] = AbsolutePath(argv[0]);
+    }
     bool placed = false;
     for (std::string& word : argv) {
         if (word == "{}") {
@@ -200,7 +205,7 @@ Step VerifyStep() {
         const double seconds = context.Options.VerifyTimeout;
         // The verifier's own limit comes first, so it can say "timeout"/"unknown" itself; ours backs it.
         ProcessSpec spec = SpecFor(VerifierCommand(context.Options.Verifier, query.string(), seconds), context,
-                                   seconds + 5);
+                                   seconds + std::min(5.0, 1 + seconds / 10));
         const ProcessResult process = RunProcess(spec);
         record.VerifyMs = process.WallMs;
         record.Verify = VerifierAnswer(process, &record.VerifyError);
