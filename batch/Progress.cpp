@@ -127,15 +127,15 @@ size_t Progress::TerminalWidth() const {
 
 std::string Progress::BarText(size_t width) const {
     char tail[160];
-    std::snprintf(tail, sizeof tail, " %zu/%zu  failures %zu  %.1f/s  left %s", Done, Total, Failures, Rate(),
+    std::snprintf(tail, sizeof tail, "%zu/%zu  failures %zu  %.1f/s  left %s", Done, Total, Failures, Rate(),
                   TimeLeft().c_str());
     const size_t tailLength = std::strlen(tail);
     // The bar takes what the numbers leave, between 10 and 40 cells; on a narrow screen only the numbers.
     std::string text;
-    if (width >= tailLength + 13) {
-        const size_t cells = std::min<size_t>(40, width - tailLength - 3);
+    if (width >= tailLength + 14) {
+        const size_t cells = std::min<size_t>(40, width - tailLength - 4);
         const size_t filled = Total == 0 ? cells : cells * Done / Total;
-        text = "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "]";
+        text = "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "] ";
     }
     text += tail;
     if (text.size() >= width) {

@@ -5,9 +5,10 @@
 
 # shellcheck disable=SC2034 # read by the scripts that source this file
 PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev libcli11-dev)
-# groff-base: the tests format the man pages.
+# groff-base: the tests format the man pages; chromium and tmux: they look at pelorin-batch's HTML
+# report and progress bar as a person would.
 # shellcheck disable=SC2034
-PELORIN_PEER_PACKAGES=(cvc4 cvc5 z3 groff-base)
+PELORIN_PEER_PACKAGES=(cvc4 cvc5 z3 groff-base chromium tmux)
 # The fuzz targets, which CI builds and runs too: clang with libFuzzer and the sanitizer runtimes.
 # shellcheck disable=SC2034
 PELORIN_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
