@@ -303,6 +303,17 @@ TEST_F(BatchTest, ExplainRecordsWhatTheHelperPrintsForViolationsOnly) {
     EXPECT_EQ(CsvRows(ReadCsv("p.csv"))[1].at("explain"), jobs[1].at("explain").dump());
 }
 
+TEST_F(BatchTest, ExplainFindsPelorinExplainBesideItAndRecordsWhereTheAnswerLeavesItsGrammar) {
+    WriteText(Dir / "pairs.tsv", "verify/right.out\ttree/General_Track/max2g.sl\n"
+                                 "verify/outside.out\ttree/General_Track/max2g.sl\n");
+    const auto run = Batch({"post", "--pairs", "pairs.tsv", "--base", kFixtures, "--explain", "--json", "p.json"});
+    EXPECT_EQ(run.ExitStatus, 1) << run.Stderr;
+    const Json jobs = ReadJson("p.json").at("jobs");
+    EXPECT_EQ(jobs[0].at("explain"), Json::array());
+    EXPECT_EQ(jobs[1].at("explain"),
+              Json::parse(R"J([{"function":"max2","nonterminal":"Start","path":[],"subterm":"(* x y)"}])J"));
+}
+
 TEST_F(BatchTest, ABatchThatCannotRunSaysWhyWithStatusTwo) {
     struct Case {
         std::vector<std::string> Args;
