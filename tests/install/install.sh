@@ -64,6 +64,10 @@ got=$("$prefix/bin/pelorin-explain" lt.answer "$examples/max2.sl")
     fail "installed pelorin-v2 convert"
 if [ "$with_batch" = 1 ]; then
     "$prefix/bin/pelorin-batch" --help >/dev/null || fail "installed pelorin-batch --help failed"
+    # It runs the pelorin installed beside it, not one on PATH.
+    PATH=/usr/bin:/bin "$prefix/bin/pelorin-batch" -q track --track CMPTRK_GENERAL --json batch.json "$examples/max2.sl" ||
+        fail "installed pelorin-batch failed on max2.sl"
+    grep -q '"verdict": "valid"' batch.json || fail "installed pelorin-batch: $(cat batch.json)"
 fi
 
 exit $failed
