@@ -71,7 +71,7 @@ const InVisitor& CheckedSolutions::Facts() const {
     return *BenchmarkFacts;
 }
 
-const SymbolTable& CheckedSolutions::AnswerTable() const {
+SymbolTable& CheckedSolutions::AnswerTable() const {
     return *SolutionFacade->GetSymbolTable();
 }
 

@@ -29,7 +29,7 @@ public:
     /// What the benchmark holds: its commands in order, quantifier prefixes, the logic.
     const InVisitor& Facts() const;
     /// The table the answers were read against; it resolves their sort names.
-    const SymbolTable& AnswerTable() const;
+    SymbolTable& AnswerTable() const;
     /// The answers' define-fun commands, in the order of the file.
     const std::vector<const FunDefCmd*>& Answers() const;
 

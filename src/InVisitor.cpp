@@ -108,16 +108,16 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     SynthAppFound = false;
     ConstraintVars.clear();
     node->TheTerm->Accept(this);
-    ForallPrefixes.push_back(ForallPrefix());
+    ForallPrefixes.push_back(ForallPrefix(ConstraintVars));
     InConstraint = false;
 }
 
-std::string InVisitor::ForallPrefix() const {
-    if (ConstraintVars.empty()) {
+std::string InVisitor::ForallPrefix(const std::set<std::string>& vars) const {
+    if (vars.empty()) {
         return std::string();
     }
     std::string prefix = "(forall (";
-    for (const std::string& name : ConstraintVars) {
+    for (const std::string& name : vars) {
         const SymbolTableEntry* entry = TheSymbolTable->Lookup(name);
         if (entry == nullptr || entry->GetSort() == nullptr) {
             throw PelorinParserException("Internal: no sort for the constraint variable \"" + name + "\"");

@@ -43,6 +43,9 @@ public:
 
     /// "BV", "SLIA", "LIA", or empty without set-logic.
     std::string GetLogicName() const;
+    /// The quantifier over the named declared variables that opens an assertion of the query;
+    /// empty for none.
+    std::string ForallPrefix(const std::set<std::string>& vars) const;
 
     std::ostream& Out;
     SymbolTable* TheSymbolTable; ///< not owned; also holds the let scopes during the walk
@@ -70,7 +73,6 @@ private:
     /// False only when no function to synthesise in the table can be applied under the name.
     bool MayNameSynthFun(const std::string& name);
     void VisitLetBinding(const LetBindingTerm* binding);
-    std::string ForallPrefix() const;
 
     /// Above zero while a let-bound term is walked: its variables count, the example test skips it.
     uint32_t BoundTermDepth = 0;

@@ -7,6 +7,7 @@
 #include "OutputFile.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
+#include "QueryParameters.h"
 #include "Saturating.h"
 #include "SymbolTable.h"
 #include "WorkFiles.h"
@@ -94,7 +95,7 @@ void PrintVerdict(const Verdict& verdict) {
 /// The answers in place of the functions to synthesise and each constraint asserted under its
 /// quantifier prefix, for a verifier to check.
 void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisitor& facts,
-                const std::vector<const ASTCmd*>& cmds) {
+                const std::vector<const ASTCmd*>& cmds, const std::vector<std::string>& prefixes) {
     PrintVisitor printer(query, &benchmark, false, true, true);
     query << facts.SetLogicText << "\n";
     for (size_t i = 0; i < cmds.size(); ++i) {
@@ -103,7 +104,7 @@ void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisit
             cmd->Accept(&printer);
             continue;
         }
-        const std::string& prefix = facts.ForallPrefixes[i];
+        const std::string& prefix = prefixes[i];
         query << "(assert " << prefix;
         static_cast<const ConstraintCmd*>(cmd)->TheTerm->Accept(&printer);
         query << (prefix.empty() ? ")" : "))") << "\n";
@@ -111,9 +112,10 @@ void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisit
     query << "(check-sat)\n";
 }
 
-void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds) {
+void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds,
+                const std::vector<std::string>& prefixes) {
     OutputFile query(kQueryFile);
-    PrintQuery(query.Stream(), benchmark, facts, cmds);
+    PrintQuery(query.Stream(), benchmark, facts, cmds, prefixes);
     query.Commit();
 }
 
@@ -124,7 +126,10 @@ void CheckSolutions() {
     CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);
     // The query first: a verdict must not be printed for a query that could not be written.
     if (verdict.AllSolved && verdict.AllAdhere) {
-        WriteQuery(solutions.Benchmark(), solutions.Facts(), cmds);
+        std::vector<std::string> prefixes = solutions.Facts().ForallPrefixes;
+        QueryParameters parameters;
+        parameters.Apply(solutions.AnswerTable(), solutions.Facts(), cmds, prefixes);
+        WriteQuery(solutions.Benchmark(), solutions.Facts(), cmds, prefixes);
     }
     PrintVerdict(verdict);
 }

@@ -1,0 +1,7 @@
+(set-logic LIA)
+(declare-var n Int)
+(define-fun bump ((x Int)) Int (+ x n))
+(define-fun twice ((n Int)) Int (bump n))
+(synth-fun f ((x Int)) Int)
+(constraint (>= (f n) (twice 1)))
+(check-synth)
