@@ -1,5 +1,6 @@
-// Post-processing of the real cvc4 answers in the shared data, checked by z3 as the cluster's
-// verifier would check them, and of mutations of the same answers.
+// Post-processing of the real cvc4 answers in the shared data, their queries checked by z3, cvc4
+// and cvc5 against the expected verdicts of tests/fixtures/solution_verdicts.tsv (written by
+// scripts/solution_verdicts.sh), and of mutations of the same answers.
 
 #include "WorkFiles.h"
 
@@ -119,13 +120,13 @@ public:
     fs::path Root;
 };
 
-/// Post-processes answerPath (absolute) against the pair's benchmark in dir.
-PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, const std::string& benchmark) {
+/// Post-processes answerPath against benchmarkPath (both absolute) in dir.
+PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, const std::string& benchmarkPath) {
     fs::create_directories(dir);
     PostProcessed run;
     run.Dir = dir;
     run.Status = Shell("cd " + Quoted(dir) + " && exec " + Quoted(PELORIN_BINARY) + " " + Quoted(answerPath) + " " +
-                       Quoted(kShared + "/" + benchmark) + " >stdout 2>stderr </dev/null");
+                       Quoted(benchmarkPath) + " >stdout 2>stderr </dev/null");
     run.Stdout = ReadFile(dir / "stdout");
     run.Stderr = ReadFile(dir / "stderr");
     return run;
@@ -143,6 +144,109 @@ std::string Verify(const fs::path& dir) {
         }
     }
     return last;
+}
+
+struct Verifier {
+    const char* Name;
+    const char* Command;
+};
+
+/// SMT-LIB mode for the cvc solvers: the query must be read by a strict reader.
+const Verifier kVerifiers[] = {
+    {"z3", "z3"},
+    {"cvc4", "cvc4 --lang smt2"},
+    {"cvc5", "cvc5 --lang smt2"},
+};
+const size_t kVerifierCount = sizeof(kVerifiers) / sizeof(kVerifiers[0]);
+
+/// Seconds for a verifier that must answer sat: all of them did within seconds when the
+/// expected verdicts were written; the margin is for slow and busy machines.
+const int kSatLimit = 120;
+/// Seconds for the others, which are only checked not to answer unsat or fail.
+const int kOtherLimit = 2;
+
+bool HaveVerifiers() {
+    return Shell("command -v z3 && command -v cvc4 && command -v cvc5 >/dev/null 2>&1") == 0;
+}
+
+/// The verdict of a verifier's output: "sat", "unsat", "unknown", "timeout" or "error: ...". z3
+/// goes on after an error and may still answer sat, so any error line counts.
+std::string VerdictOf(const fs::path& out, int status) {
+    if (status == 124 || status == 137) {
+        return "timeout";
+    }
+    std::istringstream lines(ReadFile(out));
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (line.rfind("(error", 0) == 0) {
+            return "error: " + line.substr(0, 120);
+        }
+        if (!line.empty()) {
+            last = line;
+        }
+    }
+    if (status == 0 && (last == "sat" || last == "unsat" || last == "unknown")) {
+        return last;
+    }
+    return "error: status " + std::to_string(status) + ", " + last.substr(0, 120);
+}
+
+/// Runs every verifier on dir's query side by side, each under its own limit in seconds.
+std::vector<std::string> VerifyAll(const fs::path& dir, const std::vector<int>& limits) {
+    std::string command = "cd " + Quoted(dir) + " || exit; ";
+    for (size_t v = 0; v < kVerifierCount; ++v) {
+        const std::string name = kVerifiers[v].Name;
+        command += "{ timeout -k 5 " + std::to_string(limits[v]) + " " + kVerifiers[v].Command + " " + kQueryFile +
+                   " >" + name + ".out 2>&1 </dev/null; echo $? >" + name + ".status; } & ";
+    }
+    Shell(command + "wait");
+    std::vector<std::string> verdicts;
+    for (size_t v = 0; v < kVerifierCount; ++v) {
+        const std::string name = kVerifiers[v].Name;
+        const std::string status = ReadFile(dir / (name + ".status"));
+        verdicts.push_back(VerdictOf(dir / (name + ".out"), status.empty() ? -1 : std::atoi(status.c_str())));
+    }
+    return verdicts;
+}
+
+/// What post-processing made of a real answer: "adheres" (adheres=true and a query),
+/// "parse-error" (the cleaned benchmark is a syntax error), or the run's output.
+std::string OutcomeOf(const PostProcessed& run) {
+    if (run.Status == 0 && run.Line(0) == "adheres=true " && run.HasQuery()) {
+        return "adheres";
+    }
+    if (run.Status == 1 && run.Stderr.rfind("Parse error: ", 0) == 0) {
+        return "parse-error";
+    }
+    return "status " + std::to_string(run.Status) + ": " + run.Stdout + run.Stderr;
+}
+
+/// The expected verdicts of one real answer.
+struct Expected {
+    std::string Outcome;
+    bool MustBeSat[kVerifierCount] = {}; ///< per verifier, in the order of kVerifiers
+};
+
+/// tests/fixtures/solution_verdicts.tsv: answer, outcome, then "sat" or "-" per verifier.
+std::map<std::string, Expected> ReadExpectedVerdicts() {
+    std::map<std::string, Expected> verdicts;
+    std::ifstream in(std::string(PELORIN_FIXTURES_DIR) + "/solution_verdicts.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string answer, mark;
+        Expected expected;
+        std::getline(fields, answer, '\t');
+        std::getline(fields, expected.Outcome, '\t');
+        for (size_t v = 0; v < kVerifierCount && std::getline(fields, mark, '\t'); ++v) {
+            expected.MustBeSat[v] = mark == "sat";
+        }
+        verdicts[answer] = expected;
+    }
+    return verdicts;
 }
 
 /// Calls work(i) for i below count on all cores.
@@ -424,51 +528,65 @@ protected:
     WorkArea Work;
 };
 
-TEST_F(SolutionsTest, RealAnswersAdhereAndSatisfyTheirConstraints) {
-    if (!HaveZ3()) {
-        GTEST_SKIP() << "z3 is not installed";
+TEST_F(SolutionsTest, RealAnswersHaveTheirExpectedVerdicts) {
+    if (!HaveVerifiers()) {
+        GTEST_SKIP() << "z3, cvc4 or cvc5 is not installed";
     }
-    // No readable answer breaks its grammar, so each must give "adheres=true " and a query
-    // that z3 finds satisfiable. The likely exceptions were checked by hand: answers with
+    // Every answer has its expected outcome; every query written is read by every verifier and
+    // answered sat by those the fixture names, never unsat or an error by any. No readable
+    // answer breaks its grammar. The likely exceptions were checked by hand: answers with
     // negative constants use only literals that their grammars list (-1 in "(Sign Int (0 1
     // -1))" and the like) or answer benchmarks without a grammar, and no answer writes a
     // constant as an application such as (- 1).
+    const std::map<std::string, Expected> expectedVerdicts = ReadExpectedVerdicts();
+    ASSERT_EQ(expectedVerdicts.size(), Pairs.size()) << "one expected verdict per answer of pairs.tsv";
     Findings findings;
     ForEach(Pairs.size(), [&](size_t i) {
         const Pair& pair = Pairs[i];
-        std::string answerPath = kShared + "/" + pair.Answer;
-        PostProcessed run = PostProcess(Work.Dir(i), answerPath, pair.Benchmark);
-        if (CleaningBreaksAComment(ReadFile(kShared + "/" + pair.Benchmark))) {
-            // Not the answer's fault: the cleaned benchmark is a syntax error.
-            findings.Count("benchmark-broken-by-cleaning");
-            if (run.Status != 1 || run.Stderr.rfind("Parse error: ", 0) != 0) {
-                findings.Add(pair.Answer + ": expected the cleaned benchmark's syntax error, got status " +
-                             std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
-            }
+        auto found = expectedVerdicts.find(pair.Answer);
+        if (found == expectedVerdicts.end()) {
+            findings.Add(pair.Answer + ": no expected verdict");
             return;
+        }
+        const Expected& expected = found->second;
+        std::string answerPath = kShared + "/" + pair.Answer;
+        PostProcessed run = PostProcess(Work.Dir(i), answerPath, kShared + "/" + pair.Benchmark);
+        std::string outcome = OutcomeOf(run);
+        findings.Count(outcome.substr(0, outcome.find(':')));
+        if (outcome != expected.Outcome) {
+            findings.Add(pair.Answer + ": " + outcome + ", expected " + expected.Outcome);
+            return;
+        }
+        if (outcome != "adheres") {
+            return;
+        }
+        std::vector<int> limits;
+        bool anySat = false;
+        for (bool mustBeSat : expected.MustBeSat) {
+            limits.push_back(mustBeSat ? kSatLimit : kOtherLimit);
+            anySat = anySat || mustBeSat;
+        }
+        if (!anySat) {
+            findings.Add(pair.Answer + ": the fixture names no verifier that answers sat");
         }
         const bool sortless = HasSortlessLet(ReadFile(answerPath));
-        if (sortless) {
-            findings.Count("sortless-let");
-        }
-        if (run.Status != 0 || run.Line(0) != "adheres=true " || !run.HasQuery()) {
-            findings.Add(pair.Answer + ": status " + std::to_string(run.Status) + " " + run.Stdout + run.Stderr);
-            return;
-        }
-        std::string verdict = Verify(run.Dir);
-        if (verdict == "sat" || verdict == "unknown" || verdict == "timeout") {
-            findings.Count(verdict);
-            if (sortless) {
-                findings.Count("sortless-let-" + verdict);
+        std::vector<std::string> verdicts = VerifyAll(run.Dir, limits);
+        for (size_t v = 0; v < kVerifierCount; ++v) {
+            const std::string& verdict = verdicts[v];
+            const std::string name = kVerifiers[v].Name;
+            findings.Count(name + "-" + verdict.substr(0, verdict.find(':')));
+            if (expected.MustBeSat[v] ? verdict != "sat"
+                                      : verdict != "sat" && verdict != "unknown" && verdict != "timeout") {
+                findings.Add(pair.Answer + ": " + name + " said " + verdict);
             }
-        } else {
-            findings.Add(pair.Answer + ": z3 said " + verdict);
+            if (sortless && verdict == "sat") {
+                findings.Count("sortless-let-sat-" + name);
+            }
         }
     });
     findings.Report("real answers");
-    EXPECT_GT(findings.CountOf("sat"), Pairs.size() / 2);
     // Answers with sortless lets are checked like every other answer above.
-    EXPECT_GT(findings.CountOf("sortless-let-sat"), 0u);
+    EXPECT_GT(findings.CountOf("sortless-let-sat-z3"), 0u);
 }
 
 TEST_F(SolutionsTest, WrongAnswersToExamplesAreRefuted) {
@@ -499,7 +617,7 @@ TEST_F(SolutionsTest, WrongAnswersToExamplesAreRefuted) {
         fs::path dir = Work.Dir(i);
         fs::create_directories(dir);
         std::ofstream(dir / "answer.out") << capture.With(capture.First.WithBody(identity));
-        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), kShared + "/" + pair.Benchmark);
         if (run.Line(0) != "adheres=true " || !run.HasQuery()) {
             findings.Add(pair.Answer + ": " + run.Stdout + run.Stderr);
             return;
@@ -540,7 +658,7 @@ TEST_F(SolutionsTest, OperatorsOutsideTheGrammarViolateIt) {
         fs::path dir = Work.Dir(i);
         fs::create_directories(dir);
         std::ofstream(dir / "answer.out") << capture.With(capture.First.WithBody(wrapped));
-        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), kShared + "/" + pair.Benchmark);
         std::string details = run.Line(1);
         bool zeroSize = details.find("(" + capture.First.Name + " 0) ") != std::string::npos;
         if (run.Line(2) != "adheres=false" || run.Line(3) != "starexec-result=violates_grammar" || !zeroSize ||
@@ -565,7 +683,7 @@ TEST_F(SolutionsTest, MissingDefinitionsLeaveTheFunctionUnsolved) {
         fs::path dir = Work.Dir(i);
         fs::create_directories(dir);
         std::ofstream(dir / "answer.out") << capture.With("");
-        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), pair.Benchmark);
+        PostProcessed run = PostProcess(dir, (dir / "answer.out").string(), kShared + "/" + pair.Benchmark);
         bool missing = run.Line(1).find("(" + capture.First.Name + " -1) ") != std::string::npos;
         if (run.Line(2) != "adheres= n/a (not all solved)" || run.Line(3) != "starexec-result=unsolved" || !missing ||
             run.HasQuery()) {
@@ -576,6 +694,32 @@ TEST_F(SolutionsTest, MissingDefinitionsLeaveTheFunctionUnsolved) {
     });
     findings.Report("missing definitions");
     EXPECT_GT(findings.CountOf("unsolved"), 100u);
+}
+
+TEST(QueryVerdictsTest, DefinitionsThatNameDeclaredVariablesAreVerifiedSoundly) {
+    if (!HaveVerifiers()) {
+        GTEST_SKIP() << "z3, cvc4 or cvc5 is not installed";
+    }
+    // The definitions of the benchmark name its input n. The lucky invariant x = 0 holds only
+    // while n is 0: with n bound as one constant, a verifier would pick 0 and answer sat. An
+    // answer is a function of its own arguments: one that names n is not verified (had it n as a
+    // parameter, the same n would serve a state and its successor).
+    const std::string fixture = std::string(PELORIN_FIXTURES_DIR) + "/declared_variables/";
+    const struct {
+        const char* Answer;
+        const char* Verdict;
+    } cases[] = {{"right.out", "sat"}, {"lucky.out", "unsat"}, {"input.out", "error"}};
+    WorkArea work;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        PostProcessed run = PostProcess(work.Dir(i), fixture + cases[i].Answer, fixture + "bench.sl");
+        ASSERT_EQ(run.Line(0), "adheres=true ") << cases[i].Answer << ": " << run.Stdout << run.Stderr;
+        ASSERT_TRUE(run.HasQuery()) << cases[i].Answer;
+        std::vector<std::string> verdicts = VerifyAll(run.Dir, std::vector<int>(kVerifierCount, kSatLimit));
+        for (size_t v = 0; v < kVerifierCount; ++v) {
+            EXPECT_EQ(verdicts[v].substr(0, verdicts[v].find(':')), cases[i].Verdict)
+                << cases[i].Answer << " by " << kVerifiers[v].Name << ": " << verdicts[v];
+        }
+    }
 }
 
 } // namespace
