@@ -3,48 +3,49 @@
 #   scripts/solution_verdicts.sh PELORIN [SHARED_DIR] > tests/fixtures/solution_verdicts.tsv
 #
 # Each answer of solutions/pairs.tsv is post-processed, and its query, when written, is run by
-# z3, cvc4 and cvc5 (SMT-LIB mode) with a long time limit. One line per answer:
+# z3, cvc4 and cvc5 (SMT-LIB mode) with a long limit of CPU time. One line per answer:
 #   ANSWER <tab> OUTCOME <tab> Z3 <tab> CVC4 <tab> CVC5
 # OUTCOME is "adheres" (adheres=true and a query) or "parse-error" (the cleaned benchmark is a
 # syntax error). A verifier's column is "sat" when it must answer sat in the test: it did within
-# QUICK seconds here, or it was the fastest to answer sat at all when none was that quick. "-"
+# QUICK CPU seconds here, or it was the fastest to answer sat at all when none was that quick. "-"
 # marks a verifier that may answer unknown or run out of time, but never unsat or an error.
 #
 # The fixture is reviewed, not trusted: any unsat, error, unexpected outcome or query that no
 # verifier found sat is listed on standard error and makes the script fail, and a summary of the
 # verdicts and of the slowest runs follows there.
-#   LIMIT  seconds per verifier run (default 120)
-#   QUICK  seconds within which an answer counts as quick (default 2)
+#   LIMIT  CPU seconds per verifier run (default 120)
+#   QUICK  CPU seconds within which an answer counts as quick (default 1)
 set -euo pipefail
 
 pelorin=$(realpath "$1")
 shared=$(realpath "${2:-$(dirname "${BASH_SOURCE[0]}")/../../shared}")
 limit=${LIMIT:-120}
-quick=${QUICK:-2}
+quick=${QUICK:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# verify VERIFIER QUERY: prints "VERDICT SECONDS".
+# verify VERIFIER QUERY: prints "VERDICT CPU-SECONDS". The limit is on CPU time, so that the
+# verdicts do not depend on how busy the machine is; a wall-clock limit backs it up.
 verify() {
-  local name=$1 query=$2 start end out status=0 verdict
+  local name=$1 query=$2 out status=0 verdict cpu
   local -a command
   case $name in
     z3) command=(z3 "$query") ;;
     cvc4) command=(cvc4 --lang smt2 "$query") ;;
     cvc5) command=(cvc5 --lang smt2 "$query") ;;
   esac
-  start=$(date +%s.%N)
-  out=$(timeout -k 5 "$limit" "${command[@]}" 2>&1) || status=$?
-  end=$(date +%s.%N)
+  out=$(timeout -k 5 $((limit * 10)) /usr/bin/time -f '%U %S' -o "$query.$name.time" \
+        sh -c 'ulimit -t "$0"; exec "$@"' "$limit" "${command[@]}" 2>&1) || status=$?
+  cpu=$(awk 'END { printf "%.2f", $1 + $2 }' "$query.$name.time")
   verdict=$(printf '%s\n' "$out" | sed '/^$/d' | tail -n 1)
   # z3 goes on after an error and may still answer sat, so any error line counts.
-  if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+  if [ "$status" = 124 ] || [ "$status" = 137 ] || [ "$status" = 152 ]; then
     verdict=timeout
   elif [ "$status" != 0 ] || printf '%s\n' "$out" | grep -q '^(error' ||
        [[ $verdict != sat && $verdict != unsat && $verdict != unknown ]]; then
     verdict=error
   fi
-  echo "$verdict $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')"
+  echo "$verdict $cpu"
 }
 
 # one INDEX ANSWER BENCHMARK: prints ANSWER, OUTCOME and "VERDICT SECONDS" per verifier.

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -159,20 +160,23 @@ const Verifier kVerifiers[] = {
 };
 const size_t kVerifierCount = sizeof(kVerifiers) / sizeof(kVerifiers[0]);
 
-/// Seconds for a verifier that must answer sat: all of them did within seconds when the
-/// expected verdicts were written; the margin is for slow and busy machines.
-const int kSatLimit = 120;
-/// Seconds for the others, which are only checked not to answer unsat or fail.
-const int kOtherLimit = 2;
+/// Limits are on CPU time, so that verdicts do not depend on how busy the machine is; the wall
+/// clock only backs them up. A verifier that must answer sat gets a wide margin over the time it
+/// took when the expected verdicts were written (a minute at most).
+const int kSatCpuLimit = 120;
+/// The others are only checked not to answer unsat or fail.
+const int kOtherCpuLimit = 2;
+const int kWallLimit = 400;
 
 bool HaveVerifiers() {
-    return Shell("command -v z3 && command -v cvc4 && command -v cvc5 >/dev/null 2>&1") == 0;
+    return Shell("{ command -v z3 && command -v cvc4 && command -v cvc5; } >/dev/null 2>&1") == 0;
 }
 
 /// The verdict of a verifier's output: "sat", "unsat", "unknown", "timeout" or "error: ...". z3
 /// goes on after an error and may still answer sat, so any error line counts.
 std::string VerdictOf(const fs::path& out, int status) {
-    if (status == 124 || status == 137) {
+    // 124: the wall clock ran out; 137 and 152: killed for its CPU time.
+    if (status == 124 || status == 137 || status == 152) {
         return "timeout";
     }
     std::istringstream lines(ReadFile(out));
@@ -191,13 +195,14 @@ std::string VerdictOf(const fs::path& out, int status) {
     return "error: status " + std::to_string(status) + ", " + last.substr(0, 120);
 }
 
-/// Runs every verifier on dir's query side by side, each under its own limit in seconds.
+/// Runs every verifier on dir's query side by side, each under its own limit in CPU seconds.
 std::vector<std::string> VerifyAll(const fs::path& dir, const std::vector<int>& limits) {
     std::string command = "cd " + Quoted(dir) + " || exit; ";
     for (size_t v = 0; v < kVerifierCount; ++v) {
         const std::string name = kVerifiers[v].Name;
-        command += "{ timeout -k 5 " + std::to_string(limits[v]) + " " + kVerifiers[v].Command + " " + kQueryFile +
-                   " >" + name + ".out 2>&1 </dev/null; echo $? >" + name + ".status; } & ";
+        command += "{ timeout -k 5 " + std::to_string(kWallLimit) + " sh -c 'ulimit -t " + std::to_string(limits[v]) +
+                   "; exec " + kVerifiers[v].Command + " " + kQueryFile + "' >" + name + ".out 2>&1 </dev/null; echo $? >" +
+                   name + ".status; } & ";
     }
     Shell(command + "wait");
     std::vector<std::string> verdicts;
@@ -540,8 +545,20 @@ TEST_F(SolutionsTest, RealAnswersHaveTheirExpectedVerdicts) {
     // constant as an application such as (- 1).
     const std::map<std::string, Expected> expectedVerdicts = ReadExpectedVerdicts();
     ASSERT_EQ(expectedVerdicts.size(), Pairs.size()) << "one expected verdict per answer of pairs.tsv";
+    // Queries that some verifier finds slow go first, so that they overlap with the rest.
+    auto quickVerifiers = [&](size_t i) {
+        auto found = expectedVerdicts.find(Pairs[i].Answer);
+        return found == expectedVerdicts.end() ? kVerifierCount
+                                               : static_cast<size_t>(std::count(std::begin(found->second.MustBeSat),
+                                                                                std::end(found->second.MustBeSat), true));
+    };
+    std::vector<size_t> order(Pairs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return quickVerifiers(a) < quickVerifiers(b); });
     Findings findings;
-    ForEach(Pairs.size(), [&](size_t i) {
+    ForEach(order.size(), [&](size_t k) {
+        const size_t i = order[k];
         const Pair& pair = Pairs[i];
         auto found = expectedVerdicts.find(pair.Answer);
         if (found == expectedVerdicts.end()) {
@@ -563,7 +580,7 @@ TEST_F(SolutionsTest, RealAnswersHaveTheirExpectedVerdicts) {
         std::vector<int> limits;
         bool anySat = false;
         for (bool mustBeSat : expected.MustBeSat) {
-            limits.push_back(mustBeSat ? kSatLimit : kOtherLimit);
+            limits.push_back(mustBeSat ? kSatCpuLimit : kOtherCpuLimit);
             anySat = anySat || mustBeSat;
         }
         if (!anySat) {
@@ -714,7 +731,7 @@ TEST(QueryVerdictsTest, DefinitionsThatNameDeclaredVariablesAreVerifiedSoundly) 
         PostProcessed run = PostProcess(work.Dir(i), fixture + cases[i].Answer, fixture + "bench.sl");
         ASSERT_EQ(run.Line(0), "adheres=true ") << cases[i].Answer << ": " << run.Stdout << run.Stderr;
         ASSERT_TRUE(run.HasQuery()) << cases[i].Answer;
-        std::vector<std::string> verdicts = VerifyAll(run.Dir, std::vector<int>(kVerifierCount, kSatLimit));
+        std::vector<std::string> verdicts = VerifyAll(run.Dir, std::vector<int>(kVerifierCount, kSatCpuLimit));
         for (size_t v = 0; v < kVerifierCount; ++v) {
             EXPECT_EQ(verdicts[v].substr(0, verdicts[v].find(':')), cases[i].Verdict)
                 << cases[i].Answer << " by " << kVerifiers[v].Name << ": " << verdicts[v];
