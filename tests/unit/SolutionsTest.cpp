@@ -2,6 +2,7 @@
 // and cvc5 against the expected verdicts of tests/fixtures/solution_verdicts.tsv (written by
 // scripts/solution_verdicts.sh), and of mutations of the same answers.
 
+#include "TestSupport.h"
 #include "WorkFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -25,7 +24,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -39,18 +37,9 @@ using PelorinParser::kQueryFile;
 /// Mutations are made of every third pair: hundreds of cases per kind, in a fraction of the time.
 const size_t kMutationStride = 3;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using PelorinTest::ReadFile;
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+std::string Quoted(const std::string& text) { return PelorinTest::ShellQuoted(text); }
 
 /// Runs a shell command line and returns its exit status.
 int Shell(const std::string& command) {
@@ -254,22 +243,7 @@ std::map<std::string, Expected> ReadExpectedVerdicts() {
     return verdicts;
 }
 
-/// Calls work(i) for i below count on all cores.
-void ForEach(size_t count, const std::function<void(size_t)>& work) {
-    std::atomic<size_t> next{0};
-    unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t i = next++; i < count; i = next++) {
-                work(i);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-}
+void ForEach(size_t count, const std::function<void(size_t)>& work) { PelorinTest::ForEachIndex(count, work); }
 
 /// Failures of many cases, gathered from the workers and reported once.
 class Findings {
