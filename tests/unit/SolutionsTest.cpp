@@ -184,16 +184,18 @@ std::string VerdictOf(const fs::path& out, int status) {
     return "error: status " + std::to_string(status) + ", " + last.substr(0, 120);
 }
 
-/// Runs every verifier on dir's query side by side, each under its own limit in CPU seconds.
+/// Runs every verifier on dir's query, each under its own limit in CPU seconds. One after the
+/// other: the queries already keep every core busy, and more processes than cores would only
+/// slow the other tests down.
 std::vector<std::string> VerifyAll(const fs::path& dir, const std::vector<int>& limits) {
     std::string command = "cd " + Quoted(dir) + " || exit; ";
     for (size_t v = 0; v < kVerifierCount; ++v) {
         const std::string name = kVerifiers[v].Name;
         command += "{ timeout -k 5 " + std::to_string(kWallLimit) + " sh -c 'ulimit -t " + std::to_string(limits[v]) +
                    "; exec " + kVerifiers[v].Command + " " + kQueryFile + "' >" + name + ".out 2>&1 </dev/null; echo $? >" +
-                   name + ".status; } & ";
+                   name + ".status; }; ";
     }
-    Shell(command + "wait");
+    Shell(command);
     std::vector<std::string> verdicts;
     for (size_t v = 0; v < kVerifierCount; ++v) {
         const std::string name = kVerifiers[v].Name;
