@@ -15,7 +15,9 @@
 # verdicts and of the slowest runs follows there.
 #   LIMIT  CPU seconds per verifier run (default 120)
 #   QUICK  CPU seconds within which an answer counts as quick (default 1)
+# CPU times are taken with GNU time (Debian's package time).
 set -euo pipefail
+[ -x /usr/bin/time ] || { echo "GNU time is missing: apt-get install time" >&2; exit 1; }
 
 pelorin=$(realpath "$1")
 shared=$(realpath "${2:-$(dirname "${BASH_SOURCE[0]}")/../../shared}")
