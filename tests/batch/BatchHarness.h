@@ -4,6 +4,7 @@
 
 #include "CsvReport.h"
 #include "ProcessRunner.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,10 +27,7 @@ using Json = nlohmann::ordered_json;
 const std::string kFixtures = PELORIN_BATCH_FIXTURES;
 const std::string kShared = PELORIN_SHARED_DIR;
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using PelorinTest::ReadFile;
 
 inline void WriteText(const fs::path& path, const std::string& text, bool executable = false) {
     std::ofstream(path, std::ios::binary) << text;
@@ -70,11 +67,11 @@ protected:
     }
 
     Json ReadJson(const std::string& name) {
-        return Json::parse(ReadText(Dir / name));
+        return Json::parse(ReadFile(Dir / name));
     }
 
     std::vector<std::vector<std::string>> ReadCsv(const std::string& name) {
-        return PelorinBatch::ParseCsv(ReadText(Dir / name));
+        return PelorinBatch::ParseCsv(ReadFile(Dir / name));
     }
 
     fs::path Dir;

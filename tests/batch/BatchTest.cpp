@@ -156,7 +156,7 @@ TEST_F(BatchTest, PrintModeKeepsThePrintedFilesBesideTheirVerdicts) {
     EXPECT_EQ(rows.at("CLIA_Track/broken.sl").at("verdict"), "syntax-error");
     EXPECT_EQ(rows.at("General_Track/undeclared.sl").at("verdict"), "check-error");
     EXPECT_EQ(rows.at("General_Track/undeclared.sl").at("error_text"), "Could not resolve identifier \"z\"");
-    const std::string compiled = ReadText(Dir / "printed/Inv_Track/counter.sl");
+    const std::string compiled = ReadFile(Dir / "printed/Inv_Track/counter.sl");
     EXPECT_NE(compiled.find("(synth-fun inv ((x Int)) Bool"), std::string::npos) << compiled;
     EXPECT_EQ(compiled.find("inv-constraint"), std::string::npos);
     EXPECT_FALSE(fs::exists(Dir / "printed/General_Track/undeclared.sl"));
@@ -299,7 +299,7 @@ TEST_F(BatchTest, ExplainRecordsWhatTheHelperPrintsForViolationsOnly) {
     EXPECT_EQ(jobs[1].at("explain")[0].at("nonterminal"), "Start");
     EXPECT_EQ(jobs[1].at("verdict"), "violates-grammar");
     EXPECT_EQ(jobs[1].at("keys").at("starexec-result"), "violates_grammar");
-    EXPECT_EQ(ReadText(Dir / "explained"), kFixtures + "/verify/outside.out\n");
+    EXPECT_EQ(ReadFile(Dir / "explained"), kFixtures + "/verify/outside.out\n");
     EXPECT_EQ(CsvRows(ReadCsv("p.csv"))[1].at("explain"), jobs[1].at("explain").dump());
 }
 

@@ -7,9 +7,11 @@ using namespace BatchTesting;
 
 namespace {
 
-/// Real answers whose queries every verifier here reads and decides within a second, one per track.
+/// Real answers whose queries every verifier here reads and decides within a second, from every track.
 const char* const kRealPairs[] = {
     "solutions/CLIA_Track/fg_VC22_a.sl.out\tcorpus/CLIA_Track/fg_VC22_a.sl",
+    // Its query holds negative literals, which strict SMT-LIB readers (cvc4, cvc5) want as (- 1).
+    "solutions/CLIA_Track/fg_array_search_10.sl.out\tcorpus/CLIA_Track/fg_array_search_10.sl",
     "solutions/General_Track/CrCi/CrCy_1-P5-D5-sIn1.sl.out\tcorpus/General_Track/CrCi/CrCy_1-P5-D5-sIn1.sl",
     "solutions/General_Track/array_search_2.sl.out\tcorpus/General_Track/array_search_2.sl",
     "solutions/Inv_Track/cegar1-new.sl.out\tcorpus/Inv_Track/cegar1-new.sl",

@@ -1,17 +1,15 @@
+#include "ProcessRunner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -19,21 +17,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using PelorinTest::ReadFile;
-using PelorinTest::ShellQuoted;
 
-/// Runs a shell command; returns its exit status and puts standard output and error into output.
-int RunShell(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    std::array<char, 4096> buffer;
-    size_t read;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        output->append(buffer.data(), read);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+/// Runs a program; returns its exit status (-1 when it did not exit) and puts its standard output
+/// and error into output.
+int Run(const std::vector<std::string>& argv, std::string* output) {
+    PelorinBatch::ProcessSpec spec;
+    spec.Argv = argv;
+    spec.TimeLimitSeconds = 120;
+    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    *output += result.Stdout + result.Stderr;
+    return result.Started && !result.TimedOut && result.Signal == 0 ? result.ExitStatus : -1;
 }
 
 class TempDir {
@@ -60,8 +53,7 @@ public:
 std::string CompileProblem(const fs::path& benchmark, const fs::path& work) {
     const fs::path compiled = work / (benchmark.stem().string() + ".core.sl");
     std::string output;
-    const int status = RunShell(
-        ShellQuoted(PELORIN_BINARY) + " " + ShellQuoted(benchmark.string()) + " " + ShellQuoted(compiled.string()) + " true", &output);
+    const int status = Run({PELORIN_BINARY, benchmark.string(), compiled.string(), "true"}, &output);
     if (status != 0 || !output.empty() || !fs::exists(compiled)) {
         return "pelorin (status " + std::to_string(status) + "): " + output;
     }
@@ -73,7 +65,7 @@ std::string CompileProblem(const fs::path& benchmark, const fs::path& work) {
         }
     }
     output.clear();
-    if (RunShell("cvc4 --lang sygus1 --parse-only " + ShellQuoted(compiled.string()), &output) != 0) {
+    if (Run({"cvc4", "--lang", "sygus1", "--parse-only", compiled.string()}, &output) != 0) {
         return "cvc4: " + output;
     }
     return "";
@@ -84,8 +76,7 @@ TEST(CompileCvc4Test, EveryInvariantBenchmarkCompilesToCoreThatCvc4Reads) {
     if (!fs::is_directory(corpus)) {
         GTEST_SKIP() << corpus << " is absent";
     }
-    std::string ignored;
-    if (RunShell("command -v cvc4", &ignored) != 0) {
+    if (PelorinBatch::FindExecutable("cvc4").empty()) {
         GTEST_SKIP() << "cvc4 is not installed";
     }
     std::vector<fs::path> benchmarks;

@@ -2,19 +2,18 @@
 // general and linear-arithmetic benchmarks also for the PBE track, which exercises the example test
 // on real constraints). The expected verdicts live in tests/fixtures/track_verdicts.tsv.
 
+#include "ProcessRunner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using PelorinTest::ShellQuoted;
 
 struct Expectation {
     std::string Benchmark; ///< relative to the corpus directory
@@ -73,19 +71,14 @@ std::vector<Expectation> ReadExpectations(const std::string& path) {
 
 /// Runs the binary in track mode and renders its standard output and status as a fixture verdict.
 std::string RunVerdict(const std::string& benchmarkPath, const std::string& track) {
-    const std::string command =
-        ShellQuoted(PELORIN_BINARY) + " " + ShellQuoted(benchmarkPath) + " " + track + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
+    PelorinBatch::ProcessSpec spec;
+    spec.Argv = {PELORIN_BINARY, benchmarkPath, track};
+    spec.TimeLimitSeconds = 120;
+    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    if (!result.Started) {
         return "<could not run pelorin>";
     }
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
+    const std::string& output = result.Stdout;
 
     std::string verdict;
     std::istringstream lines(output);
@@ -93,7 +86,7 @@ std::string RunVerdict(const std::string& benchmarkPath, const std::string& trac
     while (std::getline(lines, line)) {
         verdict += (verdict.empty() ? "" : " | ") + line;
     }
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int exitCode = result.Signal != 0 ? 128 + result.Signal : result.ExitStatus;
     if (exitCode != 0) {
         verdict += " | exit=" + std::to_string(exitCode);
     }

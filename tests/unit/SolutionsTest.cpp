@@ -2,13 +2,11 @@
 // and cvc5 against the expected verdicts of tests/fixtures/solution_verdicts.tsv (written by
 // scripts/solution_verdicts.sh), and of mutations of the same answers.
 
+#include "ProcessRunner.h"
 #include "TestSupport.h"
 #include "WorkFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,8 +24,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,15 +39,13 @@ std::string Quoted(const std::string& text) { return PelorinTest::ShellQuoted(te
 
 /// Runs a shell command line and returns its exit status.
 int Shell(const std::string& command) {
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    PelorinBatch::ProcessSpec spec;
+    spec.Argv = {"/bin/sh", "-c", command};
+    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    if (!result.Started) {
         return -1;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result.Signal != 0 ? 128 + result.Signal : result.ExitStatus;
 }
 
 bool HaveZ3() {
