@@ -21,6 +21,9 @@ struct BatchOptions {
     std::string BenchmarkDir;        ///< post mode
     std::string AnswerSuffix = ".out";
     std::string QueryDir;            ///< post mode: where the verification queries are kept
+    std::string Answers = "v1";      ///< post mode: v2 answers are read with pelorin-v2 first
+    bool Check = false;              ///< convert mode: cvc5 parses every converted file
+    std::string V2Binary;            ///< pelorin-v2 to run (convert, post --answers v2)
 
     // Post-processing extras.
     bool Verify = false;

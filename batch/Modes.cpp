@@ -3,6 +3,7 @@
 #include "JobSource.h"
 #include "ProcessRunner.h"
 #include "Steps.h"
+#include "V2Steps.h"
 #include "WorkFiles.h"
 
 #include <CLI/CLI.hpp>
@@ -144,6 +145,10 @@ void AddPostOptions(CLI::App& command, BatchOptions& options) {
     command.add_option("--verify-timeout", options.VerifyTimeout, "seconds per verifier run")->capture_default_str();
     command.add_flag("--explain", options.Explain, "explain every answer outside its grammar with pelorin-explain");
     command.add_option("--explain-binary", options.ExplainBinary, "pelorin-explain to run");
+    command.add_option("--answers", options.Answers, "v1, or v2: answers of a SyGuS v2 solver, read with pelorin-v2")
+        ->check(CLI::IsMember({"v1", "v2"}))
+        ->capture_default_str();
+    command.add_option("--pelorin-v2", options.V2Binary, "pelorin-v2 to run (default: beside pelorin-batch, then PATH)");
 }
 
 std::vector<JobRecord> CollectPostJobs(const BatchOptions& options) {
@@ -163,7 +168,9 @@ std::vector<JobRecord> CollectPostJobs(const BatchOptions& options) {
 }
 
 std::vector<std::string> PostArguments(const JobContext& context) {
-    return {AbsolutePath(context.Record.Answer), AbsolutePath(context.Record.Benchmark)};
+    const std::string answer = context.Options.Answers == "v2" ? (context.WorkDir / kV1AnswerFile).string()
+                                                               : AbsolutePath(context.Record.Answer);
+    return {answer, AbsolutePath(context.Record.Benchmark)};
 }
 
 void ClassifyPost(JobRecord& record, const ProcessResult&) {
@@ -185,7 +192,11 @@ void ClassifyPost(JobRecord& record, const ProcessResult&) {
 }
 
 std::vector<Step> PostSteps(const BatchOptions& options) {
-    std::vector<Step> steps{PelorinStep(PostArguments, ClassifyPost)};
+    std::vector<Step> steps;
+    if (options.Answers == "v2") {
+        steps.push_back(V2AnswerStep());
+    }
+    steps.push_back(PelorinStep(PostArguments, ClassifyPost));
     steps.push_back(KeepFileStep(PelorinParser::kQueryFile, options.QueryDir, ".smt"));
     if (options.Verify) {
         steps.push_back(VerifyStep());
@@ -196,7 +207,38 @@ std::vector<Step> PostSteps(const BatchOptions& options) {
     return steps;
 }
 
+// convert: every benchmark to SyGuS v2 with pelorin-v2, into a mirrored tree.
+
+void AddConvertOptions(CLI::App& command, BatchOptions& options) {
+    AddFileInputs(command, options);
+    command.add_option("--output-dir", options.OutputDir, "write the converted files here, mirroring the inputs")
+        ->required();
+    command.add_flag("--check", options.Check, "let cvc5 parse every converted file");
+    command.add_option("--pelorin-v2", options.V2Binary, "pelorin-v2 to run (default: beside pelorin-batch, then PATH)");
+}
+
+std::vector<JobRecord> CollectConvertJobs(const BatchOptions& options) {
+    std::vector<JobRecord> records;
+    for (const SourceFile& file : FindBenchmarks(options.Inputs, options.ListFile)) {
+        records.push_back(RecordFor(file, "convert"));
+    }
+    return Numbered(std::move(records));
+}
+
+std::vector<Step> ConvertSteps(const BatchOptions& options) {
+    std::vector<Step> steps{ConvertStep()};
+    if (options.Check) {
+        steps.push_back(Cvc5ParseStep());
+    }
+    steps.push_back(KeepFileStep(kConvertedFile, options.OutputDir, ""));
+    return steps;
+}
+
 } // namespace
+
+bool UsesPelorinV2(const Mode& mode, const BatchOptions& options) {
+    return std::string(mode.Name) == "convert" || (std::string(mode.Name) == "post" && options.Answers == "v2");
+}
 
 const std::vector<Mode>& Modes() {
     static const std::vector<Mode> modes{
@@ -206,6 +248,8 @@ const std::vector<Mode>& Modes() {
          PrintSteps, {"printed"}},
         {"post", "post-process answers against their benchmarks", AddPostOptions, CollectPostJobs, PostSteps,
          {"adheres"}},
+        {"convert", "convert every benchmark to SyGuS v2 into a mirrored tree", AddConvertOptions, CollectConvertJobs,
+         ConvertSteps, {"converted"}},
     };
     return modes;
 }

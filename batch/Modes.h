@@ -39,6 +39,8 @@ struct Mode {
 };
 
 const std::vector<Mode>& Modes();
+/// Whether the jobs run pelorin-v2 (convert, and post with v2 answers).
+bool UsesPelorinV2(const Mode& mode, const BatchOptions& options);
 const Mode* FindMode(const std::string& name);
 bool IsGood(const Mode& mode, const std::string& verdict);
 

@@ -151,6 +151,12 @@ int Run(const Mode& mode, BatchOptions& options) {
     if (options.Explain) {
         options.ExplainBinary = ResolveTool(options.ExplainBinary, "pelorin-explain");
     }
+    if (UsesPelorinV2(mode, options)) {
+        options.V2Binary = ResolveTool(options.V2Binary, "pelorin-v2");
+    }
+    if (options.Check && FindExecutable("cvc5").empty()) {
+        throw std::runtime_error("convert --check runs cvc5, which is not on PATH");
+    }
     if (options.Verify) {
         VerifierCommand(options.Verifier, "query", 1);
     }
