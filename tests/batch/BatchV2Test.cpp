@@ -41,7 +41,7 @@ TEST_F(BatchTest, ConvertModeMirrorsTheTreeAndCvc5ReadsEveryConvertedFile) {
     for (const char* bad : {"General_Track/local.sl", "General_Track/undeclared.sl", "CLIA_Track/broken.sl"}) {
         EXPECT_FALSE(fs::exists(Dir / "v2" / bad)) << bad;
     }
-    const std::string counter = ReadText(Dir / "v2/Inv_Track/counter.sl");
+    const std::string counter = ReadFile(Dir / "v2/Inv_Track/counter.sl");
     EXPECT_NE(counter.find("(declare-var x! Int)"), std::string::npos) << counter;
     EXPECT_EQ(SummaryCount(run.Stdout, "converted"), 3) << run.Stdout;
 }
