@@ -10,12 +10,13 @@ pelorin_need_packages "${PELORIN_BUILD_PACKAGES[@]}"
 build=${PELORIN_BUILD_DIR:-$PELORIN_ROOT/build}
 pelorin_configure "$build"
 # Build chatter only matters when the build fails.
-ninja -C "$build" pelorin pelorin-explain >"$build/demo-build.log" 2>&1 || {
+ninja -C "$build" pelorin pelorin-explain pelorin-v2 >"$build/demo-build.log" 2>&1 || {
     cat "$build/demo-build.log" >&2
     exit 1
 }
 pelorin=$build/pelorin
 explain=$build/explain/pelorin-explain
+v2=$build/pelorin-v2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -69,3 +70,18 @@ show lt.answer
 run lt.answer max2.sl
 printf '\n$ pelorin-explain lt.answer max2.sl\n'
 "$explain" lt.answer max2.sl
+
+echo
+echo "== SyGuS version 2: the benchmark for today's solvers, and their answer back"
+printf '\n$ pelorin-v2 convert max2.sl max2.v2.sl\n'
+"$v2" convert max2.sl max2.v2.sl
+show max2.v2.sl
+if command -v cvc5 >/dev/null 2>&1; then
+    printf '\n$ cvc5 --lang sygus2 max2.v2.sl > max2.v2.answer\n'
+    cvc5 --lang sygus2 --tlimit=10000 max2.v2.sl >max2.v2.answer
+    show max2.v2.answer
+    printf '\n$ pelorin-v2 answer max2.v2.answer max2.v1.answer max2.sl\n'
+    "$v2" answer max2.v2.answer max2.v1.answer max2.sl
+    show max2.v1.answer
+    run max2.v1.answer max2.sl
+fi
