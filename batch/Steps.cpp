@@ -49,6 +49,18 @@ std::vector<std::string> SplitWords(const std::string& text) {
     return words;
 }
 
+/// The path with its root, "." and ".." left out: a kept file stays inside the folder it is kept in,
+/// whatever path the list named its benchmark by.
+std::string InsideRelative(const std::string& path) {
+    fs::path inside;
+    for (const fs::path& part : fs::path(path).relative_path()) {
+        if (part != "." && part != ".." && !part.empty()) {
+            inside /= part;
+        }
+    }
+    return inside.generic_string();
+}
+
 bool IsVerifierAnswer(const std::string& line) {
     return line == "sat" || line == "unsat" || line == "unknown" || line == "timeout";
 }
@@ -240,7 +252,7 @@ Step KeepFileStep(std::string fileName, std::string dir, std::string suffix) {
         if (dir.empty() || !fs::exists(from)) {
             return true;
         }
-        const fs::path to = fs::path(dir) / (context.Record.RelativePath + suffix);
+        const fs::path to = fs::path(dir) / (InsideRelative(context.Record.RelativePath) + suffix);
         std::error_code error;
         fs::create_directories(to.parent_path(), error);
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);

@@ -148,6 +148,17 @@ TEST_F(BatchTest, PostModeFromAPairsFileWithRelativePaths) {
     EXPECT_EQ(jobs[3].at("verdict"), "missing-input");
 }
 
+TEST_F(BatchTest, KeptQueriesStayInTheirFolderWhateverPathTheListGives) {
+    WriteText(Dir / "pairs.tsv", kFixtures + "/verify/right.out\t" + kTree + "/General_Track/max2g.sl\n" +
+                                     "verify/right.out\t../fixtures/tree/CLIA_Track/max2.sl\n");
+    const auto run = Batch({"post", "--pairs", "pairs.tsv", "--base", kFixtures, "--query-dir", "queries"});
+    EXPECT_EQ(run.ExitStatus, 0) << run.Stderr;
+    const std::string absolute = (Dir / "queries" / (kTree.substr(1) + "/General_Track/max2g.sl.smt")).string();
+    EXPECT_NE(ReadFile(absolute).find("(check-sat)"), std::string::npos) << absolute;
+    EXPECT_NE(ReadFile(Dir / "queries/fixtures/tree/CLIA_Track/max2.sl.smt").find("(check-sat)"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kTree + "/General_Track/max2g.sl.smt"));
+}
+
 TEST_F(BatchTest, PrintModeKeepsThePrintedFilesBesideTheirVerdicts) {
     const auto run = Batch({"print", "--compile", "--output-dir", "printed", "--json", "r.json", kTree});
     EXPECT_EQ(run.ExitStatus, 1);
