@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -35,22 +37,7 @@ const size_t kMutationStride = 3;
 
 using PelorinTest::ReadFile;
 
-std::string Quoted(const std::string& text) { return PelorinTest::ShellQuoted(text); }
-
-/// Runs a shell command line and returns its exit status.
-int Shell(const std::string& command) {
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = {"/bin/sh", "-c", command};
-    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
-    if (!result.Started) {
-        return -1;
-    }
-    return result.Signal != 0 ? 128 + result.Signal : result.ExitStatus;
-}
-
-bool HaveZ3() {
-    return Shell("command -v z3 >/dev/null 2>&1") == 0;
-}
+bool HaveZ3() { return !PelorinBatch::FindExecutable("z3").empty(); }
 
 struct Pair {
     std::string Answer;    ///< path relative to the shared folder
@@ -107,20 +94,30 @@ public:
 /// Post-processes answerPath against benchmarkPath (both absolute) in dir.
 PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, const std::string& benchmarkPath) {
     fs::create_directories(dir);
+    PelorinBatch::ProcessSpec spec;
+    spec.Argv = {PELORIN_BINARY, answerPath, benchmarkPath};
+    spec.Cwd = dir.string();
+    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
     PostProcessed run;
     run.Dir = dir;
-    run.Status = Shell("cd " + Quoted(dir) + " && exec " + Quoted(PELORIN_BINARY) + " " + Quoted(answerPath) + " " +
-                       Quoted(benchmarkPath) + " >stdout 2>stderr </dev/null");
-    run.Stdout = ReadFile(dir / "stdout");
-    run.Stderr = ReadFile(dir / "stderr");
+    run.Status = result.ExitStatus >= 0 ? result.ExitStatus : 128 + result.Signal;
+    run.Stdout = result.Stdout;
+    run.Stderr = result.Stderr;
     return run;
 }
 
 /// z3's last line on the query of dir: "sat", "unsat", "unknown", "timeout" or an error.
 std::string Verify(const fs::path& dir) {
-    // z3 names logics it does not know on a line of its own before the answer.
-    Shell("cd " + Quoted(dir) + " && timeout 30 z3 -T:10 " + kQueryFile + " >z3.out 2>&1");
-    std::istringstream lines(ReadFile(dir / "z3.out"));
+    PelorinBatch::ProcessSpec spec;
+    spec.Argv = {"z3", "-T:10", kQueryFile};
+    spec.Cwd = dir.string();
+    spec.TimeLimitSeconds = 30;
+    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    if (result.TimedOut) {
+        return "timeout";
+    }
+    // z3 names logics it does not know on a line of its own, on standard error.
+    std::istringstream lines(result.Stdout);
     std::string line, last;
     while (std::getline(lines, line)) {
         if (!line.empty()) {
@@ -132,14 +129,14 @@ std::string Verify(const fs::path& dir) {
 
 struct Verifier {
     const char* Name;
-    const char* Command;
+    std::vector<std::string> Argv; ///< the query file follows
 };
 
 /// SMT-LIB mode for the cvc solvers: the query must be read by a strict reader.
 const Verifier kVerifiers[] = {
-    {"z3", "z3"},
-    {"cvc4", "cvc4 --lang smt2"},
-    {"cvc5", "cvc5 --lang smt2"},
+    {"z3", {"z3"}},
+    {"cvc4", {"cvc4", "--lang", "smt2"}},
+    {"cvc5", {"cvc5", "--lang", "smt2"}},
 };
 const size_t kVerifierCount = sizeof(kVerifiers) / sizeof(kVerifiers[0]);
 
@@ -149,52 +146,54 @@ const size_t kVerifierCount = sizeof(kVerifiers) / sizeof(kVerifiers[0]);
 const int kSatCpuLimit = 120;
 /// The others are only checked not to answer unsat or fail.
 const int kOtherCpuLimit = 2;
-const int kWallLimit = 400;
+const double kWallLimit = 400;
 
 bool HaveVerifiers() {
-    return Shell("{ command -v z3 && command -v cvc4 && command -v cvc5; } >/dev/null 2>&1") == 0;
+    return std::all_of(std::begin(kVerifiers), std::end(kVerifiers), [](const Verifier& verifier) {
+        return !PelorinBatch::FindExecutable(verifier.Argv[0]).empty();
+    });
 }
 
-/// The verdict of a verifier's output: "sat", "unsat", "unknown", "timeout" or "error: ...". z3
+/// The verdict of a verifier's run: "sat", "unsat", "unknown", "timeout" or "error: ...". z3
 /// goes on after an error and may still answer sat, so any error line counts.
-std::string VerdictOf(const fs::path& out, int status) {
-    // 124: the wall clock ran out; 137 and 152: killed for its CPU time.
-    if (status == 124 || status == 137 || status == 152) {
+std::string VerdictOf(const PelorinBatch::ProcessResult& result) {
+    // Killed for its CPU time (SIGXCPU, or SIGKILL at the hard limit) or by the wall clock.
+    if (result.TimedOut || result.Signal == SIGXCPU || result.Signal == SIGKILL) {
         return "timeout";
     }
-    std::istringstream lines(ReadFile(out));
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        if (line.rfind("(error", 0) == 0) {
-            return "error: " + line.substr(0, 120);
-        }
-        if (!line.empty()) {
-            last = line;
+    // The answer is the last line of standard output; warnings may follow on standard error.
+    std::string last;
+    for (const std::string* text : {&result.Stdout, &result.Stderr}) {
+        std::istringstream lines(*text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("(error", 0) == 0) {
+                return "error: " + line.substr(0, 120);
+            }
+            if (!line.empty() && text == &result.Stdout) {
+                last = line;
+            }
         }
     }
-    if (status == 0 && (last == "sat" || last == "unsat" || last == "unknown")) {
+    if (result.Succeeded() && (last == "sat" || last == "unsat" || last == "unknown")) {
         return last;
     }
-    return "error: status " + std::to_string(status) + ", " + last.substr(0, 120);
+    return "error: " + result.Describe() + ", " + last.substr(0, 120);
 }
 
 /// Runs every verifier on dir's query, each under its own limit in CPU seconds. One after the
 /// other: the queries already keep every core busy, and more processes than cores would only
 /// slow the other tests down.
 std::vector<std::string> VerifyAll(const fs::path& dir, const std::vector<int>& limits) {
-    std::string command = "cd " + Quoted(dir) + " || exit; ";
-    for (size_t v = 0; v < kVerifierCount; ++v) {
-        const std::string name = kVerifiers[v].Name;
-        command += "{ timeout -k 5 " + std::to_string(kWallLimit) + " sh -c 'ulimit -t " + std::to_string(limits[v]) +
-                   "; exec " + kVerifiers[v].Command + " " + kQueryFile + "' >" + name + ".out 2>&1 </dev/null; echo $? >" +
-                   name + ".status; }; ";
-    }
-    Shell(command);
     std::vector<std::string> verdicts;
     for (size_t v = 0; v < kVerifierCount; ++v) {
-        const std::string name = kVerifiers[v].Name;
-        const std::string status = ReadFile(dir / (name + ".status"));
-        verdicts.push_back(VerdictOf(dir / (name + ".out"), status.empty() ? -1 : std::atoi(status.c_str())));
+        PelorinBatch::ProcessSpec spec;
+        spec.Argv = {"/bin/sh", "-c", "ulimit -t \"$0\" && exec \"$@\"", std::to_string(limits[v])};
+        spec.Argv.insert(spec.Argv.end(), kVerifiers[v].Argv.begin(), kVerifiers[v].Argv.end());
+        spec.Argv.push_back(kQueryFile);
+        spec.Cwd = dir.string();
+        spec.TimeLimitSeconds = kWallLimit;
+        verdicts.push_back(VerdictOf(PelorinBatch::RunProcess(spec)));
     }
     return verdicts;
 }
