@@ -237,7 +237,8 @@ void InVisitor::VisitLetTerm(const LetTerm* node) {
 // far, so a let variable is never mistaken for the declared variable it shadows.
 void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
     binding->Accept(this);
-    TheSymbolTable->BindLet(*binding, LetEntryTerm::Copy);
+    // The scope ends with the let and nothing reads a term from it: no copy of the bound term.
+    TheSymbolTable->BindLet(*binding, LetEntryTerm::None);
 }
 
 } // namespace PelorinParser

@@ -29,7 +29,7 @@ struct InvConditionSorts {
 /// What a let variable's entry keeps of its term.
 enum class LetEntryTerm {
     Copy, ///< a copy, for a scope that the tree keeps and later passes read
-    None, ///< nothing, for a scope that lives for one sort computation only
+    None, ///< nothing, for a scope that no pass reads a term from (one sort computation, a walk)
 };
 
 enum SymtabEntryKind : int32_t {
