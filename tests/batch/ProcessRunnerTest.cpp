@@ -135,12 +135,14 @@ TEST(ProcessRunner, KeepsOutputUpToItsLimitAndDrainsTheRest) {
 }
 
 TEST(ProcessRunner, MeasuresPeakMemoryAndWallTime) {
-    // 64 MiB touched by the child itself: its peak must show it, the parent's must not count.
+    // 64 MiB touched by the child itself: its peak must show it. A child's peak starts from what it
+    // shared with this process before exec, larger under the sanitizers, so the two children are
+    // compared with each other rather than with a fixed bound.
     const ProcessResult big = Shell("v=$(head -c 67108864 /dev/zero | tr '\\0' x); echo ${#v}");
     const ProcessResult small = Shell("true");
     EXPECT_EQ(big.Stdout, "67108864\n");
     EXPECT_GT(big.PeakKb, 60000);
-    EXPECT_LT(small.PeakKb, 20000);
+    EXPECT_LT(small.PeakKb, big.PeakKb - 50000);
     EXPECT_GE(Shell("sleep 0.3").WallMs, 300);
 }
 
