@@ -113,10 +113,10 @@ struct Streams {
 };
 
 /// Collects output until the child exits (or its time is up); then kills what is left of its group.
-void Supervise(pid_t pid, Streams& streams, const ProcessSpec& spec, Clock::time_point start, ProcessResult& result) {
-    const bool limited = spec.TimeLimitSeconds > 0;
+void Supervise(pid_t pid, Streams& streams, const ProcessRequest& request, Clock::time_point start, ProcessResult& result) {
+    const bool limited = request.TimeLimitSeconds > 0;
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(limited ? spec.TimeLimitSeconds : 0));
+                                      std::chrono::duration<double>(limited ? request.TimeLimitSeconds : 0));
     bool exited = false;
     // Output may stay open after the child exits (a grandchild that left its group); a grace ends it.
     auto drainUntil = Clock::time_point::max();
@@ -127,7 +127,7 @@ void Supervise(pid_t pid, Streams& streams, const ProcessSpec& spec, Clock::time
     };
     while (true) {
         const auto now = Clock::now();
-        const bool cancelled = spec.Cancel != nullptr && spec.Cancel->load();
+        const bool cancelled = request.Cancel != nullptr && request.Cancel->load();
         if (!exited && ((limited && now >= deadline) || cancelled)) {
             kill(-pid, SIGKILL);
             (cancelled ? result.Cancelled : result.TimedOut) = true;
@@ -149,7 +149,7 @@ void Supervise(pid_t pid, Streams& streams, const ProcessSpec& spec, Clock::time
             std::string* into[2] = {&result.Stdout, &result.Stderr};
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
-                    !ReadSome(fds[i].fd, *into[i], spec.OutputLimit, result.OutputTruncated)) {
+                    !ReadSome(fds[i].fd, *into[i], request.OutputLimit, result.OutputTruncated)) {
                     owners[i]->Close();
                 }
             }
@@ -202,9 +202,9 @@ std::string ProcessResult::Describe() const {
     return "exit " + std::to_string(ExitStatus);
 }
 
-ProcessResult RunProcess(const ProcessSpec& spec) {
+ProcessResult RunProcess(const ProcessRequest& request) {
     ProcessResult result;
-    if (spec.Argv.empty()) {
+    if (request.Argv.empty()) {
         result.StartError = "empty command";
         return result;
     }
@@ -216,27 +216,27 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     }
     SpawnSetup setup;
     SetAttributes(setup.Attr);
-    const std::string stdinPath = spec.StdinPath.empty() ? "/dev/null" : spec.StdinPath;
+    const std::string stdinPath = request.StdinPath.empty() ? "/dev/null" : request.StdinPath;
     posix_spawn_file_actions_addopen(&setup.Actions, 0, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.Actions, outWrite.Value, 1);
     posix_spawn_file_actions_adddup2(&setup.Actions, errWrite.Value, 2);
-    if (!spec.Cwd.empty()) {
-        posix_spawn_file_actions_addchdir_np(&setup.Actions, spec.Cwd.c_str());
+    if (!request.Cwd.empty()) {
+        posix_spawn_file_actions_addchdir_np(&setup.Actions, request.Cwd.c_str());
     }
-    std::vector<char*> argv = ArgvPointers(spec.Argv);
+    std::vector<char*> argv = ArgvPointers(request.Argv);
     const auto start = Clock::now();
     pid_t pid = 0;
-    const bool onPath = spec.Argv[0].find('/') == std::string::npos;
+    const bool onPath = request.Argv[0].find('/') == std::string::npos;
     int error = onPath ? posix_spawnp(&pid, argv[0], &setup.Actions, &setup.Attr, argv.data(), environ)
                        : posix_spawn(&pid, argv[0], &setup.Actions, &setup.Attr, argv.data(), environ);
     outWrite.Close();
     errWrite.Close();
     if (error != 0) {
-        result.StartError = spec.Argv[0] + ": " + std::strerror(error);
+        result.StartError = request.Argv[0] + ": " + std::strerror(error);
         return result;
     }
     result.Started = true;
-    Supervise(pid, streams, spec, start, result);
+    Supervise(pid, streams, request, start, result);
     Reap(pid, result);
     result.WallMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     return result;

@@ -7,7 +7,7 @@
 namespace PelorinBatch {
 
 /// What to run: one child process, its own process group, no shell in between.
-struct ProcessSpec {
+struct ProcessRequest {
     /// argv[0] without a slash is looked up on PATH.
     std::vector<std::string> Argv;
     /// Working directory of the child; empty keeps ours.
@@ -47,7 +47,7 @@ struct ProcessResult {
 };
 
 /// Runs the child to its end or its time limit. Safe to call from several threads at once.
-ProcessResult RunProcess(const ProcessSpec& spec);
+ProcessResult RunProcess(const ProcessRequest& request);
 
 /// The path a command name resolves to on PATH (or itself when it holds a slash and exists); empty if none.
 std::string FindExecutable(const std::string& name);

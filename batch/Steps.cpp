@@ -30,13 +30,13 @@ bool InputsExist(JobRecord& record) {
     return true;
 }
 
-ProcessSpec SpecFor(std::vector<std::string> argv, const JobContext& context, double seconds) {
-    ProcessSpec spec;
-    spec.Argv = std::move(argv);
-    spec.Cwd = context.WorkDir.string();
-    spec.TimeLimitSeconds = seconds;
-    spec.Cancel = &CancelRequested();
-    return spec;
+ProcessRequest RequestFor(std::vector<std::string> argv, const JobContext& context, double seconds) {
+    ProcessRequest request;
+    request.Argv = std::move(argv);
+    request.Cwd = context.WorkDir.string();
+    request.TimeLimitSeconds = seconds;
+    request.Cancel = &CancelRequested();
+    return request;
 }
 
 std::vector<std::string> SplitWords(const std::string& text) {
@@ -117,7 +117,7 @@ Step PelorinStep(ArgumentsFor arguments, Classifier classify) {
         for (std::string& argument : arguments(context)) {
             argv.push_back(std::move(argument));
         }
-        const ProcessResult process = RunProcess(SpecFor(argv, context, context.Options.Timeout));
+        const ProcessResult process = RunProcess(RequestFor(argv, context, context.Options.Timeout));
         record.ExitStatus = process.ExitStatus;
         record.Signal = process.Signal;
         record.TimedOut = process.TimedOut;
@@ -216,9 +216,9 @@ Step VerifyStep() {
         }
         const double seconds = context.Options.VerifyTimeout;
         // The verifier's own limit comes first, so it can say "timeout"/"unknown" itself; ours backs it.
-        ProcessSpec spec = SpecFor(VerifierCommand(context.Options.Verifier, query.string(), seconds), context,
+        ProcessRequest request = RequestFor(VerifierCommand(context.Options.Verifier, query.string(), seconds), context,
                                    seconds + std::min(5.0, 1 + seconds / 10));
-        const ProcessResult process = RunProcess(spec);
+        const ProcessResult process = RunProcess(request);
         record.VerifyMs = process.WallMs;
         record.Verify = VerifierAnswer(process, &record.VerifyError);
         return true;
@@ -231,9 +231,9 @@ Step ExplainStep() {
         if (record.Verdict != "violates-grammar") {
             return true;
         }
-        ProcessSpec spec = SpecFor({context.Options.ExplainBinary, AbsolutePath(record.Answer), AbsolutePath(record.Benchmark)},
+        ProcessRequest request = RequestFor({context.Options.ExplainBinary, AbsolutePath(record.Answer), AbsolutePath(record.Benchmark)},
                                    context, context.Options.Timeout);
-        const ProcessResult process = RunProcess(spec);
+        const ProcessResult process = RunProcess(request);
         for (const std::string& line : SplitLines(process.Stdout)) {
             auto parsed = nlohmann::ordered_json::parse(line, nullptr, false);
             record.Explain.push_back(parsed.is_discarded() ? nlohmann::ordered_json{{"unparsed", line}} : parsed);

@@ -16,12 +16,12 @@ const char* const kV1AnswerFile = "answer.v1.sl";
 namespace {
 
 ProcessResult RunIn(const JobContext& context, std::vector<std::string> argv, double seconds) {
-    ProcessSpec spec;
-    spec.Argv = std::move(argv);
-    spec.Cwd = context.WorkDir.string();
-    spec.TimeLimitSeconds = seconds;
-    spec.Cancel = &CancelRequested();
-    return RunProcess(spec);
+    ProcessRequest request;
+    request.Argv = std::move(argv);
+    request.Cwd = context.WorkDir.string();
+    request.TimeLimitSeconds = seconds;
+    request.Cancel = &CancelRequested();
+    return RunProcess(request);
 }
 
 void RecordProcess(JobRecord& record, const ProcessResult& process) {

@@ -58,12 +58,12 @@ protected:
 
     /// pelorin-batch with the arguments, in Dir, with plain progress lines.
     PelorinBatch::ProcessResult Batch(const std::vector<std::string>& arguments, double seconds = 240) {
-        PelorinBatch::ProcessSpec spec;
-        spec.Argv = {PELORIN_BATCH_BINARY, "--progress", "lines"};
-        spec.Argv.insert(spec.Argv.end(), arguments.begin(), arguments.end());
-        spec.Cwd = Dir.string();
-        spec.TimeLimitSeconds = seconds;
-        return PelorinBatch::RunProcess(spec);
+        PelorinBatch::ProcessRequest request;
+        request.Argv = {PELORIN_BATCH_BINARY, "--progress", "lines"};
+        request.Argv.insert(request.Argv.end(), arguments.begin(), arguments.end());
+        request.Cwd = Dir.string();
+        request.TimeLimitSeconds = seconds;
+        return PelorinBatch::RunProcess(request);
     }
 
     Json ReadJson(const std::string& name) {

@@ -354,13 +354,13 @@ TEST_F(BatchTest, AnInterruptKillsTheRunningJobsAndKeepsTheRowsDone) {
     WriteText(Dir / "stand-in.sh", "#!/bin/sh\ncase \"$1\" in *max2g*) exec sleep 300 ;; esac\nexec '" PELORIN_BINARY
                                    "' \"$@\"\n",
               true);
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = {"sh", "-c",
+    PelorinBatch::ProcessRequest request;
+    request.Argv = {"sh", "-c",
                  std::string("'") + PELORIN_BATCH_BINARY + "' -j 1 --pelorin ./stand-in.sh -q track --json r.json '" +
                      kTree + "' & sleep 1.5; kill -INT $!; wait $!"};
-    spec.Cwd = Dir.string();
-    spec.TimeLimitSeconds = 60;
-    const auto run = PelorinBatch::RunProcess(spec);
+    request.Cwd = Dir.string();
+    request.TimeLimitSeconds = 60;
+    const auto run = PelorinBatch::RunProcess(request);
     EXPECT_EQ(run.ExitStatus, 130) << run.Stderr;
     EXPECT_NE(run.Stderr.find("interrupted"), std::string::npos);
     EXPECT_LT(run.WallMs, 10000);

@@ -16,16 +16,16 @@
 
 using PelorinBatch::FindExecutable;
 using PelorinBatch::ProcessResult;
-using PelorinBatch::ProcessSpec;
+using PelorinBatch::ProcessRequest;
 using PelorinBatch::RunProcess;
 
 namespace {
 
 ProcessResult Shell(const std::string& script, double seconds = 0) {
-    ProcessSpec spec;
-    spec.Argv = {"/bin/sh", "-c", script};
-    spec.TimeLimitSeconds = seconds;
-    return RunProcess(spec);
+    ProcessRequest request;
+    request.Argv = {"/bin/sh", "-c", script};
+    request.TimeLimitSeconds = seconds;
+    return RunProcess(request);
 }
 
 /// Running, that is: neither gone nor a zombie waiting for a parent that may never reap it.
@@ -97,11 +97,11 @@ TEST(ProcessRunner, AChildThatExitsLeavingABackgroundWriterDoesNotHang) {
 TEST(ProcessRunner, RunsInTheDirectoryGivenAndReadsTheStdinGiven) {
     const std::string dir = testing::TempDir();
     std::ofstream(dir + "runner_input.txt") << "from a file\n";
-    ProcessSpec spec;
-    spec.Argv = {"sh", "-c", "pwd; cat"};
-    spec.Cwd = dir;
-    spec.StdinPath = dir + "runner_input.txt";
-    const ProcessResult result = RunProcess(spec);
+    ProcessRequest request;
+    request.Argv = {"sh", "-c", "pwd; cat"};
+    request.Cwd = dir;
+    request.StdinPath = dir + "runner_input.txt";
+    const ProcessResult result = RunProcess(request);
     char resolved[4096];
     ASSERT_NE(realpath(dir.c_str(), resolved), nullptr);
     EXPECT_EQ(result.Stdout, std::string(resolved) + "\nfrom a file\n");
@@ -114,9 +114,9 @@ TEST(ProcessRunner, RunsInTheDirectoryGivenAndReadsTheStdinGiven) {
 TEST(ProcessRunner, ReportsAProgramThatCannotStart) {
     for (const char* program : {"/nonexistent/program", "no-such-program-on-path-pelorin"}) {
         SCOPED_TRACE(program);
-        ProcessSpec spec;
-        spec.Argv = {program};
-        const ProcessResult result = RunProcess(spec);
+        ProcessRequest request;
+        request.Argv = {program};
+        const ProcessResult result = RunProcess(request);
         EXPECT_FALSE(result.Started);
         EXPECT_NE(result.StartError.find("No such file"), std::string::npos) << result.StartError;
         EXPECT_EQ(result.Describe().rfind("not started: ", 0), 0u);
@@ -124,10 +124,10 @@ TEST(ProcessRunner, ReportsAProgramThatCannotStart) {
 }
 
 TEST(ProcessRunner, KeepsOutputUpToItsLimitAndDrainsTheRest) {
-    ProcessSpec spec;
-    spec.Argv = {"sh", "-c", "head -c 3000000 /dev/zero; echo tail >&2"};
-    spec.OutputLimit = 1000;
-    const ProcessResult result = RunProcess(spec);
+    ProcessRequest request;
+    request.Argv = {"sh", "-c", "head -c 3000000 /dev/zero; echo tail >&2"};
+    request.OutputLimit = 1000;
+    const ProcessResult result = RunProcess(request);
     EXPECT_EQ(result.ExitStatus, 0);
     EXPECT_EQ(result.Stdout.size(), 1000u);
     EXPECT_TRUE(result.OutputTruncated);

@@ -21,10 +21,10 @@ using PelorinTest::ReadFile;
 /// Runs a program; returns its exit status (-1 when it did not exit) and puts its standard output
 /// and error into output.
 int Run(const std::vector<std::string>& argv, std::string* output) {
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = argv;
-    spec.TimeLimitSeconds = 120;
-    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    PelorinBatch::ProcessRequest request;
+    request.Argv = argv;
+    request.TimeLimitSeconds = 120;
+    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(request);
     *output += result.Stdout + result.Stderr;
     return result.Started && !result.TimedOut && result.Signal == 0 ? result.ExitStatus : -1;
 }

@@ -71,10 +71,10 @@ std::vector<Expectation> ReadExpectations(const std::string& path) {
 
 /// Runs the binary in track mode and renders its standard output and status as a fixture verdict.
 std::string RunVerdict(const std::string& benchmarkPath, const std::string& track) {
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = {PELORIN_BINARY, benchmarkPath, track};
-    spec.TimeLimitSeconds = 120;
-    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    PelorinBatch::ProcessRequest request;
+    request.Argv = {PELORIN_BINARY, benchmarkPath, track};
+    request.TimeLimitSeconds = 120;
+    const PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(request);
     if (!result.Started) {
         return "<could not run pelorin>";
     }

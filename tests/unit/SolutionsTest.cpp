@@ -94,10 +94,10 @@ public:
 /// Post-processes answerPath against benchmarkPath (both absolute) in dir.
 PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, const std::string& benchmarkPath) {
     fs::create_directories(dir);
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = {PELORIN_BINARY, answerPath, benchmarkPath};
-    spec.Cwd = dir.string();
-    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    PelorinBatch::ProcessRequest request;
+    request.Argv = {PELORIN_BINARY, answerPath, benchmarkPath};
+    request.Cwd = dir.string();
+    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(request);
     PostProcessed run;
     run.Dir = dir;
     run.Status = result.ExitStatus >= 0 ? result.ExitStatus : 128 + result.Signal;
@@ -108,11 +108,11 @@ PostProcessed PostProcess(const fs::path& dir, const std::string& answerPath, co
 
 /// z3's last line on the query of dir: "sat", "unsat", "unknown", "timeout" or an error.
 std::string Verify(const fs::path& dir) {
-    PelorinBatch::ProcessSpec spec;
-    spec.Argv = {"z3", "-T:10", kQueryFile};
-    spec.Cwd = dir.string();
-    spec.TimeLimitSeconds = 30;
-    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(spec);
+    PelorinBatch::ProcessRequest request;
+    request.Argv = {"z3", "-T:10", kQueryFile};
+    request.Cwd = dir.string();
+    request.TimeLimitSeconds = 30;
+    PelorinBatch::ProcessResult result = PelorinBatch::RunProcess(request);
     if (result.TimedOut) {
         return "timeout";
     }
@@ -187,13 +187,13 @@ std::string VerdictOf(const PelorinBatch::ProcessResult& result) {
 std::vector<std::string> VerifyAll(const fs::path& dir, const std::vector<int>& limits) {
     std::vector<std::string> verdicts;
     for (size_t v = 0; v < kVerifierCount; ++v) {
-        PelorinBatch::ProcessSpec spec;
-        spec.Argv = {"/bin/sh", "-c", "ulimit -t \"$0\" && exec \"$@\"", std::to_string(limits[v])};
-        spec.Argv.insert(spec.Argv.end(), kVerifiers[v].Argv.begin(), kVerifiers[v].Argv.end());
-        spec.Argv.push_back(kQueryFile);
-        spec.Cwd = dir.string();
-        spec.TimeLimitSeconds = kWallLimit;
-        verdicts.push_back(VerdictOf(PelorinBatch::RunProcess(spec)));
+        PelorinBatch::ProcessRequest request;
+        request.Argv = {"/bin/sh", "-c", "ulimit -t \"$0\" && exec \"$@\"", std::to_string(limits[v])};
+        request.Argv.insert(request.Argv.end(), kVerifiers[v].Argv.begin(), kVerifiers[v].Argv.end());
+        request.Argv.push_back(kQueryFile);
+        request.Cwd = dir.string();
+        request.TimeLimitSeconds = kWallLimit;
+        verdicts.push_back(VerdictOf(PelorinBatch::RunProcess(request)));
     }
     return verdicts;
 }
