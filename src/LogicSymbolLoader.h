@@ -60,4 +60,14 @@ public:
     static bool BVLoaded;
 };
 
+/// Empties the sort registry when it goes out of scope, however the run ends, so that a later
+/// facade in the same process binds the functions of every sort again.
+class RegistryReset {
+public:
+    RegistryReset() = default;
+    ~RegistryReset() { LogicSymbolLoader::ResetRegistry(); }
+    RegistryReset(const RegistryReset&) = delete;
+    RegistryReset& operator=(const RegistryReset&) = delete;
+};
+
 } // namespace PelorinParser

@@ -14,20 +14,6 @@
 
 namespace PelorinParser {
 
-namespace {
-
-/// Empties the sort registry when the run ends, however it ends, so that a later facade in the
-/// same process binds the functions of every sort again.
-class RegistryReset {
-public:
-    RegistryReset() = default;
-    ~RegistryReset() { LogicSymbolLoader::ResetRegistry(); }
-    RegistryReset(const RegistryReset&) = delete;
-    RegistryReset& operator=(const RegistryReset&) = delete;
-};
-
-} // namespace
-
 void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) {
     const RegistryReset reset; // declared first: runs after the facade is gone
     auto facade = std::make_unique<PelorinParser>();

@@ -135,14 +135,6 @@ bool OffersLets(const Grammar& rules) {
     });
 }
 
-class RegistryReset {
-public:
-    RegistryReset() = default;
-    ~RegistryReset() { LogicSymbolLoader::ResetRegistry(); }
-    RegistryReset(const RegistryReset&) = delete;
-    RegistryReset& operator=(const RegistryReset&) = delete;
-};
-
 /// The input without what the cluster's capture added, through the same cleaning as pelorin's.
 std::string CleanedText(const std::string& inputPath) {
     char temp[] = "/tmp/pelorin-v2-answer-XXXXXX";

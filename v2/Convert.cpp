@@ -15,16 +15,6 @@ namespace PelorinParser {
 
 namespace {
 
-/// Empties the sort registry however the conversion ends, so that a later parse in the same
-/// process binds every sort's functions again.
-class RegistryReset {
-public:
-    RegistryReset() = default;
-    ~RegistryReset() { LogicSymbolLoader::ResetRegistry(); }
-    RegistryReset(const RegistryReset&) = delete;
-    RegistryReset& operator=(const RegistryReset&) = delete;
-};
-
 void PrintComments(std::ostream& out, const std::vector<std::string>& comments) {
     for (const std::string& comment : comments) {
         out << comment;

@@ -24,43 +24,9 @@ public:
     V2PrintVisitor(std::ostream& out, const SymbolTable* symtab, const std::string& logic);
     ~V2PrintVisitor() override;
 
-    void VisitProgram(const Program* node) override;
-    void VisitFunDefCmd(const FunDefCmd* node) override;
-    void VisitFunDeclCmd(const FunDeclCmd* node) override;
-    void VisitSynthFunCmd(const SynthFunCmd* node) override;
-    void VisitSynthInvCmd(const SynthInvCmd* node) override;
-    void VisitSortDefCmd(const SortDefCmd* node) override;
-    void VisitSetOptsCmd(const SetOptsCmd* node) override;
-    void VisitVarDeclCmd(const VarDeclCmd* node) override;
-    void VisitPrimedVarDeclCmd(const PrimedVarDeclCmd* node) override;
-    void VisitConstraintCmd(const ConstraintCmd* node) override;
-    void VisitInvConstraintCmd(const InvConstraintCmd* node) override;
-    void VisitSetLogicCmd(const SetLogicCmd* node) override;
-    void VisitCheckSynthCmd(const CheckSynthCmd* node) override;
-    void VisitArgSortPair(const ArgSortPair* node) override;
-    void VisitIntSortExpr(const IntSortExpr* node) override;
-    void VisitBVSortExpr(const BVSortExpr* node) override;
-    void VisitNamedSortExpr(const NamedSortExpr* node) override;
-    void VisitArraySortExpr(const ArraySortExpr* node) override;
-    void VisitRealSortExpr(const RealSortExpr* node) override;
-    void VisitFunSortExpr(const FunSortExpr* node) override;
-    void VisitBoolSortExpr(const BoolSortExpr* node) override;
-    void VisitEnumSortExpr(const EnumSortExpr* node) override;
-    void VisitStringSortExpr(const StringSortExpr* node) override;
-    void VisitLetBindingTerm(const LetBindingTerm* node) override;
-    void VisitFunTerm(const FunTerm* node) override;
-    void VisitLiteralTerm(const LiteralTerm* node) override;
-    void VisitSymbolTerm(const SymbolTerm* node) override;
-    void VisitLetTerm(const LetTerm* node) override;
-    void VisitLetBindingGTerm(const LetBindingGTerm* node) override;
-    void VisitFunGTerm(const FunGTerm* node) override;
-    void VisitLiteralGTerm(const LiteralGTerm* node) override;
-    void VisitSymbolGTerm(const SymbolGTerm* node) override;
-    void VisitLetGTerm(const LetGTerm* node) override;
-    void VisitConstantGTerm(const ConstantGTerm* node) override;
-    void VisitVariableGTerm(const VariableGTerm* node) override;
-    void VisitNTDef(const NTDef* node) override;
-    void VisitLiteral(const Literal* node) override;
+    // Every node has a v2 form or a refusal of its own.
+#define PELORIN_AST_NODE(Class) void Visit##Class(const Class* node) override;
+#include "ASTNodes.def"
 
 private:
     void Indent();
