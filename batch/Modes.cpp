@@ -99,13 +99,16 @@ void AddPrintOptions(CLI::App& command, BatchOptions& options) {
     command.add_option("--output-dir", options.OutputDir, "keep the printed files here, mirroring the inputs");
 }
 
-std::vector<JobRecord> CollectPrintJobs(const BatchOptions& options) {
+/// One job per benchmark found among the inputs, all of one mode.
+std::vector<JobRecord> BenchmarkJobs(const BatchOptions& options, const char* mode) {
     std::vector<JobRecord> records;
     for (const SourceFile& file : FindBenchmarks(options.Inputs, options.ListFile)) {
-        records.push_back(RecordFor(file, "print"));
+        records.push_back(RecordFor(file, mode));
     }
     return Numbered(std::move(records));
 }
+
+std::vector<JobRecord> CollectPrintJobs(const BatchOptions& options) { return BenchmarkJobs(options, "print"); }
 
 std::vector<std::string> PrintArguments(const JobContext& context) {
     return {AbsolutePath(context.Record.Benchmark), kPrintedFile, context.Options.Compile ? "true" : "false"};
@@ -217,13 +220,7 @@ void AddConvertOptions(CLI::App& command, BatchOptions& options) {
     command.add_option("--pelorin-v2", options.V2Binary, "pelorin-v2 to run (default: beside pelorin-batch, then PATH)");
 }
 
-std::vector<JobRecord> CollectConvertJobs(const BatchOptions& options) {
-    std::vector<JobRecord> records;
-    for (const SourceFile& file : FindBenchmarks(options.Inputs, options.ListFile)) {
-        records.push_back(RecordFor(file, "convert"));
-    }
-    return Numbered(std::move(records));
-}
+std::vector<JobRecord> CollectConvertJobs(const BatchOptions& options) { return BenchmarkJobs(options, "convert"); }
 
 std::vector<Step> ConvertSteps(const BatchOptions& options) {
     std::vector<Step> steps{ConvertStep()};
