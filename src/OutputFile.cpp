@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "PelorinParserException.h"
+#include "PrintLayout.h"
 
 #include <cstdio>
 #include <vector>
@@ -68,6 +69,7 @@ bool OutputFile::OpenTemporary(const struct stat* existing) {
         TemporaryPath.clear();
         return false;
     }
+    KeepLinesBuffered(Out);
     return true;
 }
 

@@ -9,6 +9,12 @@ namespace {
 const char* const Spaces = "                                                                ";
 const std::streamsize SpacesLength = 64;
 
+/// The slot of a stream's word that KeepLinesBuffered sets.
+int BufferedLinesSlot() {
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
 } // namespace
 
 void WriteIndent(std::ostream& out, int32_t level) {
@@ -22,7 +28,11 @@ void WriteIndent(std::ostream& out, int32_t level) {
 
 void WriteNewLine(std::ostream& out) {
     out.put('\n');
-    out.flush();
+    if (out.iword(BufferedLinesSlot()) == 0) {
+        out.flush();
+    }
 }
+
+void KeepLinesBuffered(std::ostream& out) { out.iword(BufferedLinesSlot()) = 1; }
 
 } // namespace PelorinParser

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 #include "PelorinParserException.h"
+#include "PrintLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,32 @@ TEST_F(OutputFileTest, FailuresNameThePath) {
     } catch (const PelorinParserException& e) {
         EXPECT_STREQ(e.what(), "Could not write output file \"/dev/full\"");
     }
+}
+
+// A file written in place may have a reader (a pipe, a terminal, a log behind a link), who sees
+// each finished line at once; a temporary file has none, so its lines wait for the commit.
+TEST_F(OutputFileTest, LinesReachAFileInPlaceAtOnceAndATemporaryFileAtTheCommit) {
+    const fs::path target = Dir / "target.sl", link = Dir / "link.sl", staged = Dir / "staged.sl";
+    Write(target, "");
+    fs::create_symlink(target, link);
+    OutputFile inPlace(link.string());
+    OutputFile temporary(staged.string());
+    for (OutputFile* file : {&inPlace, &temporary}) {
+        file->Stream() << "(check-synth)";
+        WriteNewLine(file->Stream());
+    }
+    EXPECT_EQ(Read(target), "(check-synth)\n");
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(Dir)) {
+        if (entry.path().filename().string().rfind("staged.sl.pelorin-", 0) == 0) {
+            ++temporaries;
+            EXPECT_EQ(fs::file_size(entry.path()), 0u) << entry.path();
+        }
+    }
+    EXPECT_EQ(temporaries, 1);
+    temporary.Commit();
+    EXPECT_EQ(Read(staged), "(check-synth)\n");
+    inPlace.Commit();
 }
 
 } // namespace
