@@ -19,10 +19,11 @@ bundle() {
     mv "$out/$1.tgz.tmp" "$out/$1.tgz"
 }
 
-# stage_with_binary NAME: a staged directory NAME holding bin/pelorin; process is written next.
+# stage_with_binary NAME: a staged directory NAME holding bin/pelorin, stripped (a third of its size
+# is symbols, which nobody debugs on the cluster); process is written next.
 stage_with_binary() {
     mkdir -p "$stage/$1/bin"
-    install -m 755 "$pelorin" "$stage/$1/bin/pelorin"
+    install -s -m 755 "$pelorin" "$stage/$1/bin/pelorin"
 }
 
 for track in "${tracks[@]}"; do

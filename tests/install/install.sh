@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs what was installed.
 #   install.sh BUILD_DIR SOURCE_DIR WITH_BATCH STATIC_RUNTIME
-# WITH_BATCH is 1 when the build has pelorin-batch; STATIC_RUNTIME is 1 when pelorin and
-# pelorin-explain should carry their C++ runtime (every build but the sanitizers').
+# WITH_BATCH is 1 when the build has pelorin-batch; STATIC_RUNTIME is 1 when pelorin should be
+# fully static and pelorin-explain carry its C++ runtime (every build but the sanitizers').
 set -u
 build=$1 source=$2 with_batch=$3 static_runtime=$4
 prefix=$(mktemp -d)
@@ -40,6 +40,9 @@ if [ "$static_runtime" = 1 ]; then
             fail "the installed $program needs the C++ runtime of this machine"
         fi
     done
+    if readelf -d "$prefix/bin/pelorin" | grep -q NEEDED; then
+        fail "the installed pelorin needs shared libraries: $(readelf -d "$prefix/bin/pelorin" | grep NEEDED)"
+    fi
 fi
 
 # The installed binaries, from elsewhere, on the README's examples.
