@@ -7,7 +7,7 @@
 #   - every real answer of solutions/pairs.tsv in post-processing (floor: both files; cvc4: the
 #     benchmark).
 # It prints medians, the ratios pelorin / floor and pelorin / cvc4 (median and worst file per
-# mode), the seconds of all real answers, peak memory, and the instructions of one call per mode
+# mode), the seconds of all real answers, peak memory, and the instructions of one call per sample
 # as callgrind counts them (stable on a noisy machine). A measurement, not a test.
 #
 #   bench/run.sh [ROUNDS [ANSWER_ROUNDS]]   calls per sample case (default 21) and per answer (1)
@@ -73,27 +73,33 @@ echo
 cd "$work"
 "$build/bench/pelorin_bench" "$plan" "$rounds" "$answer_rounds"
 
-# Instructions of one call: the median-size sample file in each mode, and the real answer whose
-# benchmark is of median size among the answered ones.
+# Instructions of one call: every sample file in each mode, and three real answers: the one whose
+# benchmark is of median size among the answered ones, the one of the smallest and of the largest.
 if command -v valgrind >/dev/null 2>&1; then
-    median_file=$(awk -F'\t' '$1 == "median" { print $3 }' <<<"$sample")
-    pair=$(while IFS=$'\t' read -r answer benchmark; do
-               printf '%s\t%s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
-           done <"$shared/solutions/pairs.tsv" | sort -n | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')
-    typical_answer=$shared/$(cut -f2 <<<"$pair")
-    typical=$shared/$(cut -f3 <<<"$pair")
     instructions() {
         valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" >/dev/null 2>&1 || true
         awk '/^summary:/ { print $2 }' "$work/callgrind.out"
     }
     echo
-    echo "instructions of one call (callgrind), median file ${median_file#"$shared"/corpus/}:"
-    printf '  %-18s %12s\n' floor "$(instructions "$floor" "$median_file")" \
-        "parse and print" "$(instructions "$bin" "$median_file" out.sl false)" \
-        "parse, compile" "$(instructions "$bin" "$median_file" out.sl true)" \
-        "track validation" "$(instructions "$bin" "$median_file" CMPTRK_GENERAL)" \
-        "cvc4 --parse-only" "$(instructions "$cvc4" --lang sygus1 --parse-only "$median_file")"
-    echo "post-processing ${typical_answer#"$shared"/solutions/} ($(stat -c %s "$typical") bytes):"
-    printf '  %-18s %12s\n' floor "$(instructions "$floor" "$typical_answer" "$typical")" \
-        pelorin "$(instructions "$bin" "$typical_answer" "$typical")"
+    echo "instructions of one call (callgrind):"
+    printf '  %-8s %7s %10s %16s %15s %17s %12s\n' file bytes floor "parse and print" "parse, compile" \
+        "track validation" "cvc4 parse"
+    while IFS=$'\t' read -r rank bytes path; do
+        printf '  %-8s %7s %10s %16s %15s %17s %12s\n' "$rank" "$bytes" "$(instructions "$floor" "$path")" \
+            "$(instructions "$bin" "$path" out.sl false)" "$(instructions "$bin" "$path" out.sl true)" \
+            "$(instructions "$bin" "$path" CMPTRK_GENERAL)" \
+            "$(instructions "$cvc4" --lang sygus1 --parse-only "$path")"
+    done <<<"$sample"
+    while IFS=$'\t' read -r answer benchmark; do
+        printf '%s\t%s\t%s\n' "$(stat -c %s "$shared/$benchmark")" "$answer" "$benchmark"
+    done <"$shared/solutions/pairs.tsv" | sort -n -k1,1 -k2,2 >"$work/answers"
+    echo "post-processing:"
+    printf '  %-8s %-44s %7s %10s %12s\n' answer file bytes floor pelorin
+    awk -F'\t' '{ v[NR] = $0 } END {
+        print "smallest\t" v[1]; print "typical\t" v[int((NR + 1) / 2)]; print "largest\t" v[NR] }' \
+        "$work/answers" | while IFS=$'\t' read -r rank bytes answer benchmark; do
+        printf '  %-8s %-44s %7s %10s %12s\n' "$rank" "${answer#solutions/}" "$bytes" \
+            "$(instructions "$floor" "$shared/$answer" "$shared/$benchmark")" \
+            "$(instructions "$bin" "$shared/$answer" "$shared/$benchmark")"
+    done
 fi
