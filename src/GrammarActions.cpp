@@ -46,7 +46,7 @@ bool CarriesText(int kind) {
     }
 }
 
-void CheckLogic(const std::string& logic) {
+void CheckLogic(std::string_view logic) {
     for (const char* name : kLogicNames) {
         if (logic == name) {
             return;
@@ -55,7 +55,7 @@ void CheckLogic(const std::string& logic) {
     throw PelorinParserException("Invalid logic in set logic command");
 }
 
-bool IsOptionValue(const std::string& text) {
+bool IsOptionValue(std::string_view text) {
     if (text.size() < 3) {
         return false;
     }
@@ -69,28 +69,30 @@ bool IsOptionValue(const std::string& text) {
     return true;
 }
 
-std::unique_ptr<SortExpr> MakeBVSort(const std::string& widthText) {
+std::unique_ptr<SortExpr> MakeBVSort(std::string_view widthText) {
     // lexical_cast wraps a leading minus modulo 2^32 and throws bad_lexical_cast above 2^32 - 1.
-    const uint32_t width = boost::lexical_cast<uint32_t>(widthText);
+    const uint32_t width = boost::lexical_cast<uint32_t>(std::string(widthText));
     if (width == 0) {
         throw PelorinParserException("Zero-length bitvectors not supported.\n" + Here().ToString());
     }
     return std::make_unique<BVSortExpr>(Here(), width);
 }
 
-uint32_t BVLiteralWidth(const std::string& text) {
+uint32_t BVLiteralWidth(std::string_view text) {
     const size_t digits = text.size() - 2;
     return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
 }
 
-std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort) {
-    return std::make_unique<Literal>(Here(), text, std::move(sort));
+std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort) {
+    return std::make_unique<Literal>(Here(), std::string(text), std::move(sort));
 }
 
-std::unique_ptr<Literal> MakeEnumLiteral(const std::string& sortName, const std::string& constructor,
+std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
                                          const SourceLocation& at) {
-    return std::make_unique<Literal>(at, sortName + "::" + constructor,
-                                     std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
+    std::string text;
+    text.reserve(sortName.size() + 2 + constructor.size());
+    text.append(sortName).append("::").append(constructor);
+    return std::make_unique<Literal>(at, text, std::make_unique<NamedSortExpr>(SourceLocation::None, std::string(sortName)));
 }
 
 } // namespace PelorinParser

@@ -8,8 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace PelorinParser {
 
@@ -20,6 +24,56 @@ constexpr std::ptrdiff_t kMaxParseStackEntries = 10000;
 // sort nested in it: memory grows with the square of the nesting. Far past any real benchmark's,
 // it is rejected like nesting too deep for the parse stack.
 constexpr int kMaxArrayNesting = 100;
+
+/// Takes a node out of its parse-stack slot, which then no longer owns it.
+template <class T>
+std::unique_ptr<T> Take(T*& slot) {
+    return std::unique_ptr<T>(std::exchange(slot, nullptr));
+}
+
+/// The items of the lists of one kind still open in a parse. Lists of one kind nest, and the
+/// inner one is complete before the outer one gets its next item, so each open list is the run
+/// of items from where it began to the end.
+template <class T>
+class PendingItems {
+public:
+    /// Where a list that begins now has its first item.
+    std::size_t Open() const { return Items.size(); }
+    std::size_t CountFrom(std::size_t start) const { return Items.size() - start; }
+    void Add(T item) { Items.push_back(std::move(item)); }
+
+    /// Moves the items of the list that began at start to the end of list.
+    void CloseInto(std::size_t start, std::vector<T>& list) {
+        const auto first = Items.begin() + static_cast<std::ptrdiff_t>(start);
+        list.insert(list.end(), std::make_move_iterator(first), std::make_move_iterator(Items.end()));
+        Items.erase(first, Items.end());
+    }
+
+    std::vector<T> Close(std::size_t start) {
+        std::vector<T> list;
+        list.reserve(CountFrom(start));
+        CloseInto(start, list);
+        return list;
+    }
+
+private:
+    std::vector<T> Items;
+};
+
+/// What one parse owns besides its stack: the items of its open lists.
+class ParseLists {
+public:
+    PendingItems<std::unique_ptr<ASTCmd>> Cmds;
+    PendingItems<OptionPair> Options;
+    PendingItems<std::string> Symbols;
+    PendingItems<SortExprUPtr> Sorts;
+    PendingItems<std::unique_ptr<ArgSortPair>> Args;
+    PendingItems<std::unique_ptr<LetBindingTerm>> LetBindings;
+    PendingItems<TermUPtr> Terms;
+    PendingItems<std::unique_ptr<NTDef>> NTDefs;
+    PendingItems<GTermUPtr> GTerms;
+    PendingItems<std::unique_ptr<LetBindingGTerm>> LetGBindings;
+};
 
 /// The scanner's position: just after the token read last.
 SourceLocation Here();
@@ -32,21 +86,21 @@ SourceLocation Here();
 bool CarriesText(int kind);
 
 /// Throws unless the logic is one of those the tool knows.
-void CheckLogic(const std::string& logic);
+void CheckLogic(std::string_view logic);
 
 /// An option value is written as a double-quoted run of letters, digits and dots.
-bool IsOptionValue(const std::string& text);
+bool IsOptionValue(std::string_view text);
 
 /// (_ BitVec width); throws for a width of zero or one that is no 32-bit unsigned number.
-std::unique_ptr<SortExpr> MakeBVSort(const std::string& widthText);
+std::unique_ptr<SortExpr> MakeBVSort(std::string_view widthText);
 
 /// The width of a #b or #x literal.
-uint32_t BVLiteralWidth(const std::string& text);
+uint32_t BVLiteralWidth(std::string_view text);
 
-std::unique_ptr<Literal> MakeLiteral(const std::string& text, SortExprUPtr sort);
+std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort);
 
 /// The enumeration literal T::V; its sort names T.
-std::unique_ptr<Literal> MakeEnumLiteral(const std::string& sortName, const std::string& constructor,
+std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
                                          const SourceLocation& at);
 
 // The parse stack grows with nesting only, by a few entries per token at most, so checking
@@ -75,7 +129,8 @@ int yylex(GrammarParser::value_type* value, const Stack& stack) {
         ReportSyntaxError();
     }
     if (CarriesText(kind)) {
-        value->emplace<std::string>(TokenText());
+        const std::string_view text = TokenText();
+        value->text = TextRef{text.data(), text.size()};
     }
     return kind;
 }

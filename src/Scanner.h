@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 // The scanner's process-wide state, named as flex names it.
 extern FILE* yyin;
@@ -13,9 +13,9 @@ extern int64_t yycolnum;  ///< characters consumed on the current line
 namespace PelorinParser {
 
 /// The next token's kind (the parser's token numbers); value-carrying kinds leave their text
-/// in TokenText().
+/// in TokenText(), which stays valid until the next ResetScanner.
 int NextToken();
-const std::string& TokenText();
+std::string_view TokenText();
 
 /// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
 /// yyin is kept and never read here, so it may be set before or after the call.
