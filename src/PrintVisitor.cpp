@@ -26,7 +26,7 @@ const char* VariableKindWord(VariableKind kind) {
 }
 
 /// Writes " name" for the formals first..last-1 of a definition.
-void PrintFormalNames(std::ostream& out, const ArgList& formals, size_t first, size_t last) {
+void PrintFormalNames(RawWriter& out, const ArgList& formals, size_t first, size_t last) {
     for (size_t i = first; i < last; ++i) {
         out << ' ' << formals[i]->Name;
     }
@@ -37,7 +37,7 @@ void PrintFormalNames(std::ostream& out, const ArgList& formals, size_t first, s
 PrintVisitor::PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool compileToCore, bool omitLetSorts,
                            bool smtLibNumerals)
     : ASTVisitorBase("PrintVisitor"), IndentLevel(0), Out(out), Symtab(symtab), CompileToCore(compileToCore),
-      OmitLetSorts(omitLetSorts), SmtLibNumerals(smtLibNumerals) {}
+      OmitLetSorts(omitLetSorts), SmtLibNumerals(smtLibNumerals), Raw(out) {}
 
 PrintVisitor::~PrintVisitor() { Out.flush(); }
 
@@ -54,11 +54,11 @@ void PrintVisitor::VisitProgram(const Program* node) {
 
 void PrintVisitor::VisitFunDefCmd(const FunDefCmd* node) {
     Indent();
-    Out << "(define-fun " << node->FunName << " (";
+    Raw << "(define-fun " << node->FunName << " (";
     for (const auto& arg : node->Arguments) {
         arg->Accept(this);
     }
-    Out << ") ";
+    Raw << ") ";
     node->RetSort->Accept(this);
     NewLine();
     ++IndentLevel;
@@ -66,34 +66,34 @@ void PrintVisitor::VisitFunDefCmd(const FunDefCmd* node) {
     node->Def->Accept(this);
     NewLine();
     --IndentLevel;
-    Out << ')';
+    Raw << ')';
     NewLine();
     NewLine();
 }
 
 void PrintVisitor::VisitFunDeclCmd(const FunDeclCmd* node) {
     Indent();
-    Out << "(declare-fun " << node->FunName << " (";
+    Raw << "(declare-fun " << node->FunName << " (";
     const char* separator = "";
     for (const auto& sort : node->ArgSorts) {
-        Out << separator;
+        Raw << separator;
         sort->Accept(this);
         separator = " ";
     }
-    Out << ") ";
+    Raw << ") ";
     node->RetSort->Accept(this);
-    Out << ')';
+    Raw << ')';
     NewLine();
     NewLine();
 }
 
 void PrintVisitor::PrintSynthHeader(const char* keyword, const std::string& funName, const ArgList& args) {
     Indent();
-    Out << '(' << keyword << ' ' << funName << " (";
+    Raw << '(' << keyword << ' ' << funName << " (";
     for (const auto& arg : args) {
         arg->Accept(this);
     }
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::PrintGrammar(const Grammar& rules) {
@@ -104,25 +104,25 @@ void PrintVisitor::PrintGrammar(const Grammar& rules) {
         return;
     }
     Indent();
-    Out << '(';
+    Raw << '(';
     IndentLevel = start + 2;
     for (const auto& rule : rules) {
         rule->Accept(this);
         NewLine();
     }
     IndentLevel = start + 1;
-    Out << ')';
+    Raw << ')';
     NewLine();
     IndentLevel = start;
 }
 
 void PrintVisitor::VisitSynthFunCmd(const SynthFunCmd* node) {
     PrintSynthHeader("synth-fun", node->FunName, node->Arguments);
-    Out << ' ';
+    Raw << ' ';
     node->RetSort->Accept(this);
     NewLine();
     PrintGrammar(node->GrammarRules);
-    Out << ')';
+    Raw << ')';
     NewLine();
     NewLine();
 }
@@ -131,13 +131,13 @@ void PrintVisitor::VisitSynthInvCmd(const SynthInvCmd* node) {
     // Both header forms end in a bare newline without a flush; the grammar block follows at once.
     if (CompileToCore) {
         PrintSynthHeader("synth-fun", node->FunName, node->Arguments);
-        Out << " Bool\n";
+        Raw << " Bool\n";
     } else {
         PrintSynthHeader("synth-inv", node->FunName, node->Arguments);
-        Out << "\n ";
+        Raw << "\n ";
     }
     PrintGrammar(node->GrammarRules);
-    Out << ')';
+    Raw << ')';
     NewLine();
     NewLine();
 }
@@ -145,9 +145,9 @@ void PrintVisitor::VisitSynthInvCmd(const SynthInvCmd* node) {
 void PrintVisitor::PrintDeclaration(const char* keyword, const std::string& name, const char* suffix,
                                     const SortExpr& sort) {
     Indent();
-    Out << '(' << keyword << ' ' << name << suffix << ' ';
+    Raw << '(' << keyword << ' ' << name << suffix << ' ';
     sort.Accept(this);
-    Out << ')';
+    Raw << ')';
     NewLine();
 }
 
@@ -158,17 +158,17 @@ void PrintVisitor::VisitSortDefCmd(const SortDefCmd* node) {
 
 void PrintVisitor::VisitSetOptsCmd(const SetOptsCmd* node) {
     Indent();
-    Out << "(set-options (";
+    Raw << "(set-options (";
     ++IndentLevel;
     for (const auto& opt : node->Opts) {
         NewLine();
         Indent();
-        Out << '(' << opt.first << " \"" << opt.second << "\")";
+        Raw << '(' << opt.first << " \"" << opt.second << "\")";
     }
     NewLine();
     --IndentLevel;
     Indent();
-    Out << "))";
+    Raw << "))";
     NewLine();
     NewLine();
 }
@@ -189,14 +189,14 @@ void PrintVisitor::VisitPrimedVarDeclCmd(const PrimedVarDeclCmd* node) {
 }
 
 void PrintVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
-    Out << "(constraint ";
+    Raw << "(constraint ";
     NewLine();
     ++IndentLevel;
     node->TheTerm->Accept(this);
     --IndentLevel;
     NewLine();
     Indent();
-    Out << ')';
+    Raw << ')';
     NewLine();
     NewLine();
 }
@@ -206,7 +206,7 @@ void PrintVisitor::VisitInvConstraintCmd(const InvConstraintCmd* node) {
         PrintCompiledInvConstraint(node);
         return;
     }
-    Out << "(inv-constraint " << node->InvFunName << ' ' << node->PreFunName << ' ' << node->TransFunName << ' '
+    Raw << "(inv-constraint " << node->InvFunName << ' ' << node->PreFunName << ' ' << node->TransFunName << ' '
         << node->PostFunName << ") ";
     NewLine();
 }
@@ -241,112 +241,112 @@ void PrintVisitor::PrintCompiledInvConstraint(const InvConstraintCmd* node) {
     const size_t n = sorts.State.size();
 
     const FunDefCmd* pre = FindCondition(node, "Pre-condition ", node->PreFunName, sorts.State);
-    Out << "(constraint (=>\n            (" << pre->FunName;
-    PrintFormalNames(Out, pre->Arguments, 0, n);
-    Out << ")\n            (" << inv;
-    PrintFormalNames(Out, pre->Arguments, 0, n);
-    Out << ")\n)) ";
+    Raw << "(constraint (=>\n            (" << pre->FunName;
+    PrintFormalNames(Raw, pre->Arguments, 0, n);
+    Raw << ")\n            (" << inv;
+    PrintFormalNames(Raw, pre->Arguments, 0, n);
+    Raw << ")\n)) ";
     NewLine();
     NewLine();
 
     const FunDefCmd* trans = FindCondition(node, "Transition-condition ", node->TransFunName, sorts.Transition);
-    Out << "(constraint (=> \n            (and (" << inv;
-    PrintFormalNames(Out, trans->Arguments, 0, n);
-    Out << ")\n                 (" << trans->FunName;
-    PrintFormalNames(Out, trans->Arguments, 0, 2 * n);
-    Out << "))\n            (" << inv;
-    PrintFormalNames(Out, trans->Arguments, n, 2 * n);
-    Out << "))) ";
+    Raw << "(constraint (=> \n            (and (" << inv;
+    PrintFormalNames(Raw, trans->Arguments, 0, n);
+    Raw << ")\n                 (" << trans->FunName;
+    PrintFormalNames(Raw, trans->Arguments, 0, 2 * n);
+    Raw << "))\n            (" << inv;
+    PrintFormalNames(Raw, trans->Arguments, n, 2 * n);
+    Raw << "))) ";
     NewLine();
     NewLine();
 
     const FunDefCmd* post = FindCondition(node, "Post-condition ", node->PostFunName, sorts.State);
-    Out << "(constraint (=>\n            (" << inv;
-    PrintFormalNames(Out, post->Arguments, 0, n);
-    Out << ")\n            (" << post->FunName;
-    PrintFormalNames(Out, post->Arguments, 0, n);
-    Out << ")\n)) ";
+    Raw << "(constraint (=>\n            (" << inv;
+    PrintFormalNames(Raw, post->Arguments, 0, n);
+    Raw << ")\n            (" << post->FunName;
+    PrintFormalNames(Raw, post->Arguments, 0, n);
+    Raw << ")\n)) ";
     NewLine();
     NewLine();
 }
 
 void PrintVisitor::VisitSetLogicCmd(const SetLogicCmd* node) {
     Indent();
-    Out << "(set-logic " << node->LogicName << ')';
+    Raw << "(set-logic " << node->LogicName << ')';
     NewLine();
     NewLine();
 }
 
 void PrintVisitor::VisitCheckSynthCmd(const CheckSynthCmd*) {
     Indent();
-    Out << "(check-synth)";
+    Raw << "(check-synth)";
     NewLine();
     NewLine();
 }
 
 void PrintVisitor::VisitArgSortPair(const ArgSortPair* node) {
-    Out << '(' << node->Name << ' ';
+    Raw << '(' << node->Name << ' ';
     node->Sort->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
-void PrintVisitor::VisitIntSortExpr(const IntSortExpr*) { Out << "Int"; }
+void PrintVisitor::VisitIntSortExpr(const IntSortExpr*) { Raw << "Int"; }
 
-void PrintVisitor::VisitBVSortExpr(const BVSortExpr* node) { Out << "(_ BitVec " << node->Size << ')'; }
+void PrintVisitor::VisitBVSortExpr(const BVSortExpr* node) { Raw << "(_ BitVec " << node->Size << ')'; }
 
-void PrintVisitor::VisitNamedSortExpr(const NamedSortExpr* node) { Out << node->Name; }
+void PrintVisitor::VisitNamedSortExpr(const NamedSortExpr* node) { Raw << node->Name; }
 
 void PrintVisitor::VisitArraySortExpr(const ArraySortExpr* node) {
-    Out << "(Array ";
+    Raw << "(Array ";
     node->DomainSort->Accept(this);
-    Out << ' ';
+    Raw << ' ';
     node->RangeSort->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
-void PrintVisitor::VisitRealSortExpr(const RealSortExpr*) { Out << "Real"; }
+void PrintVisitor::VisitRealSortExpr(const RealSortExpr*) { Raw << "Real"; }
 
 void PrintVisitor::VisitFunSortExpr(const FunSortExpr*) {}
 
-void PrintVisitor::VisitBoolSortExpr(const BoolSortExpr*) { Out << "Bool"; }
+void PrintVisitor::VisitBoolSortExpr(const BoolSortExpr*) { Raw << "Bool"; }
 
 void PrintVisitor::VisitEnumSortExpr(const EnumSortExpr* node) {
-    Out << "(Enum (";
+    Raw << "(Enum (";
     for (const auto& constructor : node->EnumConstructors) {
-        Out << constructor << ' ';
+        Raw << constructor << ' ';
     }
-    Out << "))";
+    Raw << "))";
 }
 
-void PrintVisitor::VisitStringSortExpr(const StringSortExpr*) { Out << "String"; }
+void PrintVisitor::VisitStringSortExpr(const StringSortExpr*) { Raw << "String"; }
 
 void PrintVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
-    Out << '(' << node->VarName << ' ';
+    Raw << '(' << node->VarName << ' ';
     // A binding that was never typed has no sort to show.
     if (!OmitLetSorts && node->VarSort != nullptr) {
         node->VarSort->Accept(this);
-        Out << ' ';
+        Raw << ' ';
     }
     node->BoundToTerm->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitFunTerm(const FunTerm* node) {
-    Out << '(' << node->FunName;
+    Raw << '(' << node->FunName;
     for (const auto& arg : node->Args) {
-        Out << ' ';
+        Raw << ' ';
         arg->Accept(this);
     }
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitLiteralTerm(const LiteralTerm* node) { node->TheLiteral->Accept(this); }
 
-void PrintVisitor::VisitSymbolTerm(const SymbolTerm* node) { Out << node->TheSymbol; }
+void PrintVisitor::VisitSymbolTerm(const SymbolTerm* node) { Raw << node->TheSymbol; }
 
 template <typename Let>
 void PrintVisitor::PrintLet(const Let& node, bool lineAfterOpen) {
-    Out << "(let (";
+    Raw << "(let (";
     if (lineAfterOpen) {
         NewLine();
     }
@@ -354,59 +354,59 @@ void PrintVisitor::PrintLet(const Let& node, bool lineAfterOpen) {
     for (const auto& binding : node.Bindings) {
         binding->Accept(this);
     }
-    Out << ')';
+    Raw << ')';
     NewLine();
     Indent();
     node.BoundInTerm->Accept(this);
     --IndentLevel;
     NewLine();
     Indent();
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitLetTerm(const LetTerm* node) { PrintLet(*node, false); }
 
 void PrintVisitor::VisitLetBindingGTerm(const LetBindingGTerm* node) {
-    Out << '(' << node->VarName << ' ';
+    Raw << '(' << node->VarName << ' ';
     node->VarSort->Accept(this);
-    Out << ' ';
+    Raw << ' ';
     node->BoundToTerm->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitFunGTerm(const FunGTerm* node) {
-    Out << '(' << node->FunName;
+    Raw << '(' << node->FunName;
     for (const auto& arg : node->Args) {
-        Out << ' ';
+        Raw << ' ';
         arg->Accept(this);
     }
-    Out << ')';
+    Raw << ')';
     NewLine();
 }
 
 void PrintVisitor::VisitLiteralGTerm(const LiteralGTerm* node) { node->TheLiteral->Accept(this); }
 
-void PrintVisitor::VisitSymbolGTerm(const SymbolGTerm* node) { Out << node->TheSymbol; }
+void PrintVisitor::VisitSymbolGTerm(const SymbolGTerm* node) { Raw << node->TheSymbol; }
 
 // Grammar lets open their bindings on a line of their own.
 void PrintVisitor::VisitLetGTerm(const LetGTerm* node) { PrintLet(*node, true); }
 
 void PrintVisitor::VisitConstantGTerm(const ConstantGTerm* node) {
-    Out << "(Constant ";
+    Raw << "(Constant ";
     node->Sort->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitVariableGTerm(const VariableGTerm* node) {
-    Out << '(' << VariableKindWord(node->VarKind);
+    Raw << '(' << VariableKindWord(node->VarKind);
     node->Sort->Accept(this);
-    Out << ')';
+    Raw << ')';
 }
 
 void PrintVisitor::VisitNTDef(const NTDef* node) {
-    Out << '(' << node->Symbol << ' ';
+    Raw << '(' << node->Symbol << ' ';
     node->Sort->Accept(this);
-    Out << " (";
+    Raw << " (";
     NewLine();
     ++IndentLevel;
     for (const auto& expansion : node->Expansions) {
@@ -414,7 +414,7 @@ void PrintVisitor::VisitNTDef(const NTDef* node) {
         expansion->Accept(this);
     }
     --IndentLevel;
-    Out << "))";
+    Raw << "))";
     NewLine();
     Indent();
 }
@@ -423,12 +423,12 @@ void PrintVisitor::VisitNTDef(const NTDef* node) {
 void PrintVisitor::VisitLiteral(const Literal* node) {
     const std::string& text = node->LiteralString;
     if (SmtLibNumerals && !text.empty() && text[0] == '-') {
-        Out << "(- ";
-        Out.write(text.data() + 1, static_cast<std::streamsize>(text.size() - 1));
-        Out << ')';
+        Raw << "(- ";
+        Raw << std::string_view(text).substr(1);
+        Raw << ')';
         return;
     }
-    Out << text;
+    Raw << text;
 }
 
 } // namespace PelorinParser

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ASTVisitorBase.h"
+#include "PrintLayout.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -37,6 +38,9 @@ public:
     const bool SmtLibNumerals;
 
 private:
+    /// Out, written token by token.
+    RawWriter Raw;
+
     void Indent();
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine();
