@@ -14,14 +14,14 @@ std::vector<const SortExpr*> SortsOf(const ArgList& arguments) {
     return sorts;
 }
 
-ArgSortPair::ArgSortPair(const SourceLocation& location, const std::string& name, SortExprUPtr sort)
+ArgSortPair::ArgSortPair(const SourceLocation& location, std::string_view name, SortExprUPtr sort)
     : ASTBase(location), Name(name), Sort(std::move(sort)) {}
 
 std::unique_ptr<ArgSortPair> ArgSortPair::Clone() const {
     return std::make_unique<ArgSortPair>(Location, Name, CloneOrNull(Sort));
 }
 
-FunDefCmd::FunDefCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+FunDefCmd::FunDefCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
                      SortExprUPtr retSort, TermUPtr def, ScopeUPtr scope)
     : ASTCmd(location, CMDKIND_FUNDEF), FunName(funName), Arguments(std::move(arguments)),
       RetSort(std::move(retSort)), Def(std::move(def)), Scope(std::move(scope)) {}
@@ -41,7 +41,7 @@ std::unique_ptr<FunDefCmd> FunDefCmd::CloneFunDef() const {
 
 void FunDefCmd::SetScope(ScopeUPtr scope) const { Scope = std::move(scope); }
 
-SynthFunCmd::SynthFunCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+SynthFunCmd::SynthFunCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
                          SortExprUPtr retSort, Grammar grammarRules, ScopeUPtr scope)
     : ASTCmd(location, CMDKIND_SYNTHFUN), FunName(funName), Arguments(std::move(arguments)),
       RetSort(std::move(retSort)), GrammarRules(std::move(grammarRules)), Scope(std::move(scope)) {}
@@ -59,7 +59,7 @@ std::unique_ptr<ASTCmd> SynthFunCmd::Clone() const {
 
 void SynthFunCmd::SetScope(ScopeUPtr scope) const { Scope = std::move(scope); }
 
-SynthInvCmd::SynthInvCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+SynthInvCmd::SynthInvCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
                          Grammar grammarRules, ScopeUPtr scope)
     : ASTCmd(location, CMDKIND_SYNTHINV), FunName(funName), Arguments(std::move(arguments)),
       GrammarRules(std::move(grammarRules)), Scope(std::move(scope)) {}
@@ -76,7 +76,7 @@ std::unique_ptr<ASTCmd> SynthInvCmd::Clone() const {
 
 void SynthInvCmd::SetScope(ScopeUPtr scope) const { Scope = std::move(scope); }
 
-FunDeclCmd::FunDeclCmd(const SourceLocation& location, const std::string& funName,
+FunDeclCmd::FunDeclCmd(const SourceLocation& location, std::string_view funName,
                        std::vector<SortExprUPtr> argSorts, SortExprUPtr retSort)
     : ASTCmd(location, CMDKIND_FUNDECL), FunName(funName), ArgSorts(std::move(argSorts)),
       RetSort(std::move(retSort)) {}
@@ -87,7 +87,7 @@ std::unique_ptr<ASTCmd> FunDeclCmd::Clone() const {
     return std::make_unique<FunDeclCmd>(Location, FunName, std::move(argSorts), std::move(retSort));
 }
 
-SortDefCmd::SortDefCmd(const SourceLocation& location, const std::string& name, SortExprUPtr sort)
+SortDefCmd::SortDefCmd(const SourceLocation& location, std::string_view name, SortExprUPtr sort)
     : ASTCmd(location, CMDKIND_SORTDEF), Name(name), Sort(std::move(sort)) {}
 
 std::unique_ptr<ASTCmd> SortDefCmd::Clone() const {
@@ -99,15 +99,15 @@ SetOptsCmd::SetOptsCmd(const SourceLocation& location, const std::vector<std::pa
 
 std::unique_ptr<ASTCmd> SetOptsCmd::Clone() const { return std::make_unique<SetOptsCmd>(Location, Opts); }
 
-VarDeclCmd::VarDeclCmd(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort)
+VarDeclCmd::VarDeclCmd(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort)
     : ASTCmd(location, CMDKIND_VARDECL), VarName(varName), VarSort(std::move(varSort)) {}
 
 std::unique_ptr<ASTCmd> VarDeclCmd::Clone() const {
     return std::make_unique<VarDeclCmd>(Location, VarName, CloneOrNull(VarSort));
 }
 
-PrimedVarDeclCmd::PrimedVarDeclCmd(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort)
-    : ASTCmd(location, CMDKIND_PRIMEDVARDECL), VarName(varName), PrimedName(varName + "!"),
+PrimedVarDeclCmd::PrimedVarDeclCmd(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort)
+    : ASTCmd(location, CMDKIND_PRIMEDVARDECL), VarName(varName), PrimedName(VarName + "!"),
       VarSort(std::move(varSort)) {}
 
 std::unique_ptr<ASTCmd> PrimedVarDeclCmd::Clone() const {
@@ -121,9 +121,9 @@ std::unique_ptr<ASTCmd> ConstraintCmd::Clone() const {
     return std::make_unique<ConstraintCmd>(Location, CloneOrNull(TheTerm));
 }
 
-InvConstraintCmd::InvConstraintCmd(const SourceLocation& location, const std::string& invFunName,
-                                   const std::string& preFunName, const std::string& transFunName,
-                                   const std::string& postFunName)
+InvConstraintCmd::InvConstraintCmd(const SourceLocation& location, std::string_view invFunName,
+                                   std::string_view preFunName, std::string_view transFunName,
+                                   std::string_view postFunName)
     : ASTCmd(location, CMDKIND_INVCONSTRAINT), InvFunName(invFunName), PreFunName(preFunName),
       TransFunName(transFunName), PostFunName(postFunName) {}
 
@@ -131,7 +131,7 @@ std::unique_ptr<ASTCmd> InvConstraintCmd::Clone() const {
     return std::make_unique<InvConstraintCmd>(Location, InvFunName, PreFunName, TransFunName, PostFunName);
 }
 
-SetLogicCmd::SetLogicCmd(const SourceLocation& location, const std::string& logicName)
+SetLogicCmd::SetLogicCmd(const SourceLocation& location, std::string_view logicName)
     : ASTCmd(location, CMDKIND_SETLOGIC), LogicName(logicName) {}
 
 std::unique_ptr<ASTCmd> SetLogicCmd::Clone() const { return std::make_unique<SetLogicCmd>(Location, LogicName); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace PelorinParser {
 /// A formal argument with its sort.
 class ArgSortPair : public ASTBase {
 public:
-    ArgSortPair(const SourceLocation& location, const std::string& name, SortExprUPtr sort);
+    ArgSortPair(const SourceLocation& location, std::string_view name, SortExprUPtr sort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ArgSortPair> Clone() const;
 
@@ -56,7 +57,7 @@ protected:
 class FunDefCmd : public ASTCmd {
 public:
     /// The parser passes a null scope; the declaration checker stores the argument scope.
-    FunDefCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+    FunDefCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
               SortExprUPtr retSort, TermUPtr def, ScopeUPtr scope);
     ~FunDefCmd() override;
     void Accept(ASTVisitorBase* visitor) const override;
@@ -73,7 +74,7 @@ public:
 
 class SynthFunCmd : public ASTCmd {
 public:
-    SynthFunCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+    SynthFunCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
                 SortExprUPtr retSort, Grammar grammarRules, ScopeUPtr scope);
     ~SynthFunCmd() override;
     void Accept(ASTVisitorBase* visitor) const override;
@@ -90,7 +91,7 @@ public:
 /// An invariant to synthesise; its result is always Bool.
 class SynthInvCmd : public ASTCmd {
 public:
-    SynthInvCmd(const SourceLocation& location, const std::string& funName, ArgList arguments,
+    SynthInvCmd(const SourceLocation& location, std::string_view funName, ArgList arguments,
                 Grammar grammarRules, ScopeUPtr scope);
     ~SynthInvCmd() override;
     void Accept(ASTVisitorBase* visitor) const override;
@@ -105,7 +106,7 @@ public:
 
 class FunDeclCmd : public ASTCmd {
 public:
-    FunDeclCmd(const SourceLocation& location, const std::string& funName, std::vector<SortExprUPtr> argSorts,
+    FunDeclCmd(const SourceLocation& location, std::string_view funName, std::vector<SortExprUPtr> argSorts,
                SortExprUPtr retSort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
@@ -117,7 +118,7 @@ public:
 
 class SortDefCmd : public ASTCmd {
 public:
-    SortDefCmd(const SourceLocation& location, const std::string& name, SortExprUPtr sort);
+    SortDefCmd(const SourceLocation& location, std::string_view name, SortExprUPtr sort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
 
@@ -136,7 +137,7 @@ public:
 
 class VarDeclCmd : public ASTCmd {
 public:
-    VarDeclCmd(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort);
+    VarDeclCmd(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
 
@@ -147,7 +148,7 @@ public:
 class PrimedVarDeclCmd : public ASTCmd {
 public:
     /// PrimedName is always varName + "!".
-    PrimedVarDeclCmd(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort);
+    PrimedVarDeclCmd(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
 
@@ -167,8 +168,8 @@ public:
 
 class InvConstraintCmd : public ASTCmd {
 public:
-    InvConstraintCmd(const SourceLocation& location, const std::string& invFunName, const std::string& preFunName,
-                     const std::string& transFunName, const std::string& postFunName);
+    InvConstraintCmd(const SourceLocation& location, std::string_view invFunName, std::string_view preFunName,
+                     std::string_view transFunName, std::string_view postFunName);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
 
@@ -180,7 +181,7 @@ public:
 
 class SetLogicCmd : public ASTCmd {
 public:
-    SetLogicCmd(const SourceLocation& location, const std::string& logicName);
+    SetLogicCmd(const SourceLocation& location, std::string_view logicName);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<ASTCmd> Clone() const override;
 

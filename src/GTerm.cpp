@@ -5,12 +5,12 @@
 
 namespace PelorinParser {
 
-SymbolGTerm::SymbolGTerm(const SourceLocation& location, const std::string& theSymbol)
+SymbolGTerm::SymbolGTerm(const SourceLocation& location, std::string_view theSymbol)
     : GTerm(location, GTERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
 std::unique_ptr<GTerm> SymbolGTerm::Clone() const { return std::make_unique<SymbolGTerm>(Location, TheSymbol); }
 
-FunGTerm::FunGTerm(const SourceLocation& location, const std::string& funName, std::vector<GTermUPtr> args)
+FunGTerm::FunGTerm(const SourceLocation& location, std::string_view funName, std::vector<GTermUPtr> args)
     : GTerm(location, GTERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
 
 std::unique_ptr<GTerm> FunGTerm::Clone() const {
@@ -38,7 +38,7 @@ std::unique_ptr<GTerm> VariableGTerm::Clone() const {
     return std::make_unique<VariableGTerm>(Location, CloneOrNull(Sort), VarKind);
 }
 
-LetBindingGTerm::LetBindingGTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
+LetBindingGTerm::LetBindingGTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
                                  GTermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
 
@@ -61,7 +61,7 @@ std::unique_ptr<GTerm> LetGTerm::Clone() const {
     return std::make_unique<LetGTerm>(Location, std::move(bindings), std::move(body), CloneOrNull(Scope));
 }
 
-NTDef::NTDef(const SourceLocation& location, const std::string& symbol, SortExprUPtr sort,
+NTDef::NTDef(const SourceLocation& location, std::string_view symbol, SortExprUPtr sort,
              std::vector<GTermUPtr> expansions)
     : ASTBase(location), Symbol(symbol), Sort(std::move(sort)), Expansions(std::move(expansions)) {}
 

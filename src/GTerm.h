@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PelorinParser {
@@ -39,7 +40,7 @@ using GTermUPtr = std::unique_ptr<GTerm>;
 
 class SymbolGTerm : public GTerm {
 public:
-    SymbolGTerm(const SourceLocation& location, const std::string& theSymbol);
+    SymbolGTerm(const SourceLocation& location, std::string_view theSymbol);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<GTerm> Clone() const override;
@@ -49,7 +50,7 @@ public:
 
 class FunGTerm : public GTerm {
 public:
-    FunGTerm(const SourceLocation& location, const std::string& funName, std::vector<GTermUPtr> args);
+    FunGTerm(const SourceLocation& location, std::string_view funName, std::vector<GTermUPtr> args);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<GTerm> Clone() const override;
@@ -93,7 +94,7 @@ public:
 
 class LetBindingGTerm : public ASTBase {
 public:
-    LetBindingGTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
+    LetBindingGTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
                     GTermUPtr boundToTerm);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<LetBindingGTerm> Clone() const;
@@ -120,7 +121,7 @@ public:
 /// One non-terminal of a grammar with its alternatives in written order.
 class NTDef : public ASTBase {
 public:
-    NTDef(const SourceLocation& location, const std::string& symbol, SortExprUPtr sort,
+    NTDef(const SourceLocation& location, std::string_view symbol, SortExprUPtr sort,
           std::vector<GTermUPtr> expansions);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<NTDef> Clone() const;

@@ -84,7 +84,7 @@ uint32_t BVLiteralWidth(std::string_view text) {
 }
 
 std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort) {
-    return std::make_unique<Literal>(Here(), std::string(text), std::move(sort));
+    return std::make_unique<Literal>(Here(), text, std::move(sort));
 }
 
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
@@ -92,7 +92,7 @@ std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_
     std::string text;
     text.reserve(sortName.size() + 2 + constructor.size());
     text.append(sortName).append("::").append(constructor);
-    return std::make_unique<Literal>(at, text, std::make_unique<NamedSortExpr>(SourceLocation::None, std::string(sortName)));
+    return std::make_unique<Literal>(at, text, std::make_unique<NamedSortExpr>(SourceLocation::None, sortName));
 }
 
 } // namespace PelorinParser

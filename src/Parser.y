@@ -159,19 +159,19 @@ command
 set_logic_cmd
     : TK_LPAREN TK_SET_LOGIC symbol TK_RPAREN {
           CheckLogic($3);
-          $$ = std::make_unique<SetLogicCmd>(Here(), $3.Str()).release();
+          $$ = std::make_unique<SetLogicCmd>(Here(), $3).release();
       }
     ;
 
 declare_var_cmd
     : TK_LPAREN TK_DECLARE_VAR symbol sort TK_RPAREN {
-          $$ = std::make_unique<VarDeclCmd>(Here(), $3.Str(), Take($4)).release();
+          $$ = std::make_unique<VarDeclCmd>(Here(), $3, Take($4)).release();
       }
     ;
 
 declare_primed_var_cmd
     : TK_LPAREN TK_DECLARE_PRIMED_VAR symbol sort TK_RPAREN {
-          $$ = std::make_unique<PrimedVarDeclCmd>(Here(), $3.Str(), Take($4)).release();
+          $$ = std::make_unique<PrimedVarDeclCmd>(Here(), $3, Take($4)).release();
       }
     ;
 
@@ -181,7 +181,7 @@ define_sort_cmd
           if (sort->Kind == SORTKIND_ENUM) {
               static_cast<EnumSortExpr&>(*sort).EnumSortName = $3.Str();
           }
-          $$ = std::make_unique<SortDefCmd>(Here(), $3.Str(), std::move(sort)).release();
+          $$ = std::make_unique<SortDefCmd>(Here(), $3, std::move(sort)).release();
       }
     ;
 
@@ -219,7 +219,7 @@ define_fun_cmd
     : TK_LPAREN TK_DEFINE_FUN symbol arg_list sort term TK_RPAREN {
           auto sort = Take($5);
           auto def = Take($6);
-          $$ = std::make_unique<FunDefCmd>(Here(), $3.Str(), lists.Args.Close($4), std::move(sort), std::move(def),
+          $$ = std::make_unique<FunDefCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), std::move(def),
                                            nullptr).release();
       }
     ;
@@ -227,7 +227,7 @@ define_fun_cmd
 declare_fun_cmd
     : TK_LPAREN TK_DECLARE_FUN symbol TK_LPAREN sort_list TK_RPAREN sort TK_RPAREN {
           auto sort = Take($7);
-          $$ = std::make_unique<FunDeclCmd>(Here(), $3.Str(), lists.Sorts.Close($5), std::move(sort)).release();
+          $$ = std::make_unique<FunDeclCmd>(Here(), $3, lists.Sorts.Close($5), std::move(sort)).release();
       }
     ;
 
@@ -243,7 +243,7 @@ constraint_cmd
 
 inv_constraint_cmd
     : TK_LPAREN TK_INV_CONSTRAINT symbol symbol symbol symbol TK_RPAREN {
-          $$ = std::make_unique<InvConstraintCmd>(Here(), $3.Str(), $4.Str(), $5.Str(), $6.Str()).release();
+          $$ = std::make_unique<InvConstraintCmd>(Here(), $3, $4, $5, $6).release();
       }
     ;
 
@@ -251,12 +251,12 @@ synth_fun_cmd
     : TK_LPAREN TK_SYNTH_FUN symbol arg_list sort TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
           auto sort = Take($5);
           auto args = lists.Args.Close($4);
-          $$ = std::make_unique<SynthFunCmd>(Here(), $3.Str(), std::move(args), std::move(sort), lists.NTDefs.Close($7),
+          $$ = std::make_unique<SynthFunCmd>(Here(), $3, std::move(args), std::move(sort), lists.NTDefs.Close($7),
                                              std::make_unique<SymbolTableScope>()).release();
       }
     | TK_LPAREN TK_SYNTH_FUN symbol arg_list sort TK_RPAREN {
           auto sort = Take($5);
-          $$ = std::make_unique<SynthFunCmd>(Here(), $3.Str(), lists.Args.Close($4), std::move(sort), Grammar(),
+          $$ = std::make_unique<SynthFunCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
       }
     ;
@@ -264,11 +264,11 @@ synth_fun_cmd
 synth_inv_cmd
     : TK_LPAREN TK_SYNTH_INV symbol arg_list TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
           auto args = lists.Args.Close($4);
-          $$ = std::make_unique<SynthInvCmd>(Here(), $3.Str(), std::move(args), lists.NTDefs.Close($6),
+          $$ = std::make_unique<SynthInvCmd>(Here(), $3, std::move(args), lists.NTDefs.Close($6),
                                              std::make_unique<SymbolTableScope>()).release();
       }
     | TK_LPAREN TK_SYNTH_INV symbol arg_list TK_RPAREN {
-          $$ = std::make_unique<SynthInvCmd>(Here(), $3.Str(), lists.Args.Close($4), Grammar(),
+          $$ = std::make_unique<SynthInvCmd>(Here(), $3, lists.Args.Close($4), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
       }
     ;
@@ -281,7 +281,7 @@ symbol
 
 sort
     : keyword_sort { $$ = $1; }
-    | symbol { $$ = std::make_unique<NamedSortExpr>(Here(), $1.Str()).release(); }
+    | symbol { $$ = std::make_unique<NamedSortExpr>(Here(), $1).release(); }
     ;
 
 /* The sorts that do not begin with a symbol. */
@@ -329,7 +329,7 @@ arg_pairs
 arg_pair
     : TK_LPAREN symbol sort TK_RPAREN {
           auto sort = Take($3);
-          $$ = std::make_unique<ArgSortPair>(Here(), $2.Str(), std::move(sort)).release();
+          $$ = std::make_unique<ArgSortPair>(Here(), $2, std::move(sort)).release();
       }
     ;
 
@@ -364,14 +364,14 @@ plain_literal
 term
     : unnamed_term { $$ = $1; }
     /* Reduced only once the next token shows that no "::" follows. */
-    | symbol { $$ = std::make_unique<SymbolTerm>(Here(), $1.Str()).release(); }
+    | symbol { $$ = std::make_unique<SymbolTerm>(Here(), $1).release(); }
     | enum_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
     ;
 
 /* The terms that do not begin with a symbol. */
 unnamed_term
     : TK_LPAREN symbol term_list TK_RPAREN {
-          $$ = std::make_unique<FunTerm>(Here(), $2.Str(), lists.Terms.Close($3)).release();
+          $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
       }
     | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
     | let_term { $$ = $1; }
@@ -397,25 +397,25 @@ let_binding
     : TK_LPAREN symbol keyword_sort term TK_RPAREN {
           auto sort = Take($3);
           auto bound = Take($4);
-          $$ = std::make_unique<LetBindingTerm>(Here(), $2.Str(), std::move(sort), std::move(bound)).release();
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       }
     | TK_LPAREN symbol bound_symbol term TK_RPAREN {
           auto bound = Take($4);
-          auto sort = std::make_unique<NamedSortExpr>($3.Location(), $3.Text.Str());
-          $$ = std::make_unique<LetBindingTerm>(Here(), $2.Str(), std::move(sort), std::move(bound)).release();
+          auto sort = std::make_unique<NamedSortExpr>($3.Location(), $3.Text);
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       }
     | TK_LPAREN symbol bound_symbol TK_RPAREN {
-          auto bound = std::make_unique<SymbolTerm>(Here(), $3.Text.Str());
-          $$ = std::make_unique<LetBindingTerm>(Here(), $2.Str(), nullptr, std::move(bound)).release();
+          auto bound = std::make_unique<SymbolTerm>(Here(), $3.Text);
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
     | TK_LPAREN symbol bound_symbol enum_tail TK_RPAREN {
           auto literal = MakeEnumLiteral($3.Text, $4.Text, $4.Location());
           auto bound = std::make_unique<LiteralTerm>($4.Location(), std::move(literal));
-          $$ = std::make_unique<LetBindingTerm>(Here(), $2.Str(), nullptr, std::move(bound)).release();
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
     | TK_LPAREN symbol unnamed_term TK_RPAREN {
           auto bound = Take($3);
-          $$ = std::make_unique<LetBindingTerm>(Here(), $2.Str(), nullptr, std::move(bound)).release();
+          $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
     ;
 
@@ -442,7 +442,7 @@ nt_defs
 nt_def
     : TK_LPAREN symbol sort TK_LPAREN gterm_list TK_RPAREN TK_RPAREN {
           auto sort = Take($3);
-          $$ = std::make_unique<NTDef>(Here(), $2.Str(), std::move(sort), lists.GTerms.Close($5)).release();
+          $$ = std::make_unique<NTDef>(Here(), $2, std::move(sort), lists.GTerms.Close($5)).release();
       }
     ;
 
@@ -453,10 +453,10 @@ gterm_list
 
 gterm
     /* Reduced only once the next token shows that no "::" follows. */
-    : symbol { $$ = std::make_unique<SymbolGTerm>(Here(), $1.Str()).release(); }
+    : symbol { $$ = std::make_unique<SymbolGTerm>(Here(), $1).release(); }
     | literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
     | TK_LPAREN symbol gterm_args TK_RPAREN {
-          $$ = std::make_unique<FunGTerm>(Here(), $2.Str(), lists.GTerms.Close($3)).release();
+          $$ = std::make_unique<FunGTerm>(Here(), $2, lists.GTerms.Close($3)).release();
       }
     | TK_LPAREN TK_CONSTANT sort TK_RPAREN { $$ = std::make_unique<ConstantGTerm>(Here(), Take($3)).release(); }
     | TK_LPAREN TK_VARIABLE sort TK_RPAREN {
@@ -488,7 +488,7 @@ let_gbinding
     : TK_LPAREN symbol sort gterm TK_RPAREN {
           auto sort = Take($3);
           auto bound = Take($4);
-          $$ = std::make_unique<LetBindingGTerm>(Here(), $2.Str(), std::move(sort), std::move(bound)).release();
+          $$ = std::make_unique<LetBindingGTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       }
     ;
 

@@ -179,7 +179,7 @@ std::unique_ptr<SortExpr> EnumSortExpr::Clone() const {
     return copy;
 }
 
-NamedSortExpr::NamedSortExpr(const SourceLocation& location, const std::string& name)
+NamedSortExpr::NamedSortExpr(const SourceLocation& location, std::string_view name)
     : SortExpr(location, SORTKIND_NAMED), Name(name) {}
 
 bool NamedSortExpr::Equals(const SortExpr& other) const {

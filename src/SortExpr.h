@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PelorinParser {
@@ -144,7 +145,7 @@ public:
 /// A sort written as a name; resolved through sort definitions by SymbolTable::ResolveSort.
 class NamedSortExpr : public SortExpr {
 public:
-    NamedSortExpr(const SourceLocation& location, const std::string& name);
+    NamedSortExpr(const SourceLocation& location, std::string_view name);
     void Accept(ASTVisitorBase* visitor) const override;
     bool Equals(const SortExpr& other) const override;
     std::string ToMangleString() const override; ///< always throws: names are resolved first

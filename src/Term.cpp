@@ -6,14 +6,14 @@
 
 namespace PelorinParser {
 
-Literal::Literal(const SourceLocation& location, const std::string& literalString, SortExprUPtr literalSort)
+Literal::Literal(const SourceLocation& location, std::string_view literalString, SortExprUPtr literalSort)
     : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
 
 std::unique_ptr<Literal> Literal::Clone() const {
     return std::make_unique<Literal>(Location, LiteralString, CloneOrNull(LiteralSort));
 }
 
-FunTerm::FunTerm(const SourceLocation& location, const std::string& funName, std::vector<TermUPtr> args)
+FunTerm::FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args)
     : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
 
 std::unique_ptr<Term> FunTerm::Clone() const { return std::make_unique<FunTerm>(Location, FunName, CloneAll(Args)); }
@@ -25,12 +25,12 @@ std::unique_ptr<Term> LiteralTerm::Clone() const {
     return std::make_unique<LiteralTerm>(Location, CloneOrNull(TheLiteral));
 }
 
-SymbolTerm::SymbolTerm(const SourceLocation& location, const std::string& theSymbol)
+SymbolTerm::SymbolTerm(const SourceLocation& location, std::string_view theSymbol)
     : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
 std::unique_ptr<Term> SymbolTerm::Clone() const { return std::make_unique<SymbolTerm>(Location, TheSymbol); }
 
-LetBindingTerm::LetBindingTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
+LetBindingTerm::LetBindingTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
                                TermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PelorinParser {
@@ -14,7 +15,7 @@ class SymbolTableScope;
 /// A constant with the sort the parser attached to it.
 class Literal : public ASTBase {
 public:
-    Literal(const SourceLocation& location, const std::string& literalString, SortExprUPtr literalSort);
+    Literal(const SourceLocation& location, std::string_view literalString, SortExprUPtr literalSort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<Literal> Clone() const;
     const SortExpr* GetSort(SymbolTable* table) const;
@@ -46,7 +47,7 @@ using TermUPtr = std::unique_ptr<Term>;
 
 class FunTerm : public Term {
 public:
-    FunTerm(const SourceLocation& location, const std::string& funName, std::vector<TermUPtr> args);
+    FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<Term> Clone() const override;
@@ -67,7 +68,7 @@ public:
 
 class SymbolTerm : public Term {
 public:
-    SymbolTerm(const SourceLocation& location, const std::string& theSymbol);
+    SymbolTerm(const SourceLocation& location, std::string_view theSymbol);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<Term> Clone() const override;
@@ -77,7 +78,7 @@ public:
 
 class LetBindingTerm : public ASTBase {
 public:
-    LetBindingTerm(const SourceLocation& location, const std::string& varName, SortExprUPtr varSort,
+    LetBindingTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
                    TermUPtr boundToTerm);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<LetBindingTerm> Clone() const;
