@@ -19,7 +19,11 @@ class SynthFunCmd;
 /// without functions to synthesise is one.
 class CheckedSolutions {
 public:
+    /// Compiles the cleaned benchmark into its work file, then reads that file.
     CheckedSolutions();
+    /// Reads a benchmark that CompileBenchmark compiled: the program it kept, or the work file
+    /// when it kept none.
+    explicit CheckedSolutions(std::unique_ptr<PelorinParser> compiled);
     ~CheckedSolutions();
     CheckedSolutions(const CheckedSolutions&) = delete;
     CheckedSolutions& operator=(const CheckedSolutions&) = delete;
@@ -34,11 +38,20 @@ public:
     const std::vector<const FunDefCmd*>& Answers() const;
 
 private:
+    void Read(std::unique_ptr<PelorinParser> compiled);
+
     std::unique_ptr<PelorinParser> BenchmarkFacade;
     std::unique_ptr<InVisitor> BenchmarkFacts;
     std::unique_ptr<PelorinParser> SolutionFacade;
     std::unique_ptr<OutVisitor> SolutionAnswers;
 };
+
+/// Compiles the cleaned benchmark into the work file, as the first step of CheckedSolutions()
+/// does, and throws alike. Returns the checked tree and table that the file was printed from when
+/// reading the file again would give the same program, locations aside; else null, with the
+/// registry emptied as ParseAndPrint leaves it. Messages quote locations, which only the file
+/// has: whoever uses the kept program reads the file after all once an error is to be reported.
+std::unique_ptr<PelorinParser> CompileBenchmark();
 
 /// Whether answer defines fun: same name, and the same kinds of result and argument sorts
 /// (bit-vector widths are not compared). The table resolves the sort names of both.

@@ -4,7 +4,9 @@
 #include "CheckedSolutions.h"
 #include "GrammarVisitor.h"
 #include "InVisitor.h"
+#include "LogicSymbolLoader.h"
 #include "OutputFile.h"
+#include "PelorinParser.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
 #include "QueryParameters.h"
@@ -119,19 +121,52 @@ void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std:
     query.Commit();
 }
 
-void CheckSolutions() {
-    CheckedSolutions solutions;
-    std::vector<const ASTCmd*> cmds = solutions.Facts().CollectedCmds;
-    Verdict verdict;
-    CheckAnswers(solutions.Benchmark(), solutions.AnswerTable(), cmds, solutions.Answers(), verdict);
-    // The query first: a verdict must not be printed for a query that could not be written.
-    if (verdict.AllSolved && verdict.AllAdhere) {
-        std::vector<std::string> prefixes = solutions.Facts().ForallPrefixes;
-        QueryParameters parameters;
-        parameters.Apply(solutions.AnswerTable(), solutions.Facts(), cmds, prefixes);
-        WriteQuery(solutions.Benchmark(), solutions.Facts(), cmds, prefixes);
+/// Everything the report says, worked out before any of it is written.
+struct Findings {
+    explicit Findings(std::unique_ptr<PelorinParser> compiled)
+        : Solutions(std::move(compiled)), Cmds(Solutions.Facts().CollectedCmds) {
+        CheckAnswers(Solutions.Benchmark(), Solutions.AnswerTable(), Cmds, Solutions.Answers(), TheVerdict);
+        if (Solved()) {
+            Prefixes = Solutions.Facts().ForallPrefixes;
+            Parameters.Apply(Solutions.AnswerTable(), Solutions.Facts(), Cmds, Prefixes);
+        }
     }
-    PrintVerdict(verdict);
+
+    bool Solved() const { return TheVerdict.AllSolved && TheVerdict.AllAdhere; }
+
+    CheckedSolutions Solutions;
+    std::vector<const ASTCmd*> Cmds; ///< the query's commands: answers in place of the functions
+    Verdict TheVerdict;
+    std::vector<std::string> Prefixes;
+    QueryParameters Parameters;
+};
+
+/// The findings from the program that the benchmark was compiled from, where reading the work
+/// file would give the same program, which saves a parse and a check. Error messages quote
+/// locations, though, and those of the work file are the ones to report: on any error the
+/// findings are made again from the work file, which raises it again with them.
+std::unique_ptr<Findings> Find() {
+    std::unique_ptr<PelorinParser> compiled = CompileBenchmark();
+    if (compiled != nullptr) {
+        try {
+            const PelorinParser::FreeWhatIsDestroyed freed; // what a failure leaves is done with
+            return std::make_unique<Findings>(std::move(compiled));
+        } catch (const std::exception&) {
+            // As the compile step leaves it for the work file's facade.
+            LogicSymbolLoader::ResetRegistry();
+        }
+    }
+    return std::make_unique<Findings>(nullptr);
+}
+
+void CheckSolutions() {
+    std::unique_ptr<Findings> findings = Find();
+    // The query first: a verdict must not be printed for a query that could not be written.
+    if (findings->Solved()) {
+        WriteQuery(findings->Solutions.Benchmark(), findings->Solutions.Facts(), findings->Cmds,
+                   findings->Prefixes);
+    }
+    PrintVerdict(findings->TheVerdict);
 }
 
 } // namespace

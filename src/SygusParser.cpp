@@ -14,12 +14,9 @@
 
 namespace PelorinParser {
 
-void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) {
-    const RegistryReset reset; // declared first: runs after the facade is gone
-    auto facade = std::make_unique<PelorinParser>();
-    (*facade)(inputPath, false);
-    SymbolTable* table = facade->GetSymbolTable();
-    const Program* program = facade->GetProgram();
+void PrintProgram(const PelorinParser& facade, const char* outputPath, bool compile) {
+    SymbolTable* table = facade.GetSymbolTable();
+    const Program* program = facade.GetProgram();
 
     // Opened only now, so that a benchmark that fails its checks leaves no file behind.
     OutputFile out(outputPath);
@@ -28,6 +25,13 @@ void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) 
         program->Accept(&printer);
     }
     out.Commit();
+}
+
+void ParseAndPrint(const char* inputPath, const char* outputPath, bool compile) {
+    const RegistryReset reset; // declared first: runs after the facade is gone
+    auto facade = std::make_unique<PelorinParser>();
+    (*facade)(inputPath, false);
+    PrintProgram(*facade, outputPath, compile);
     facade.reset();
 }
 
