@@ -4,6 +4,9 @@
 #include "PelorinParserException.h"
 #include "PushedScope.h"
 #include "SymbolTable.h"
+#include "Term.h"
+
+#include <memory>
 
 namespace PelorinParser {
 
@@ -237,8 +240,66 @@ void InVisitor::VisitLetTerm(const LetTerm* node) {
 // far, so a let variable is never mistaken for the declared variable it shadows.
 void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
     binding->Accept(this);
+    const SortExpr* sort = BindLetVariable(*binding, SortOfWalked(*binding->BoundToTerm));
+    if (BoundTermDepth > 0) {
+        WalkedBindingSorts[binding] = sort->Clone();
+    } else {
+        // Outside every bound term no later sort computation looks at the bindings walked.
+        WalkedBindingSorts.clear();
+    }
+}
+
+const SortExpr* InVisitor::BindLetVariable(const LetBindingTerm& binding, const SortExpr* termSort) {
+    SymbolTableScope& scope = *TheSymbolTable->Scopes.back();
     // The scope ends with the let and nothing reads a term from it: no copy of the bound term.
-    TheSymbolTable->BindLet(*binding, LetEntryTerm::None);
+    scope.CheckedBind(binding.VarName,
+                      std::make_unique<SymbolTableEntry>(termSort ? termSort->Clone() : nullptr, nullptr));
+    const SortExpr* sort = scope.Lookup(binding.VarName)->GetSort();
+    binding.CheckBoundSort(TheSymbolTable, sort);
+    return sort;
+}
+
+// The walk has bound every let inside in the same scopes as this computation binds them, so their
+// sorts are the same, and any error in them would have ended the walk. The rest is computed as
+// GetTermSort computes it, in the same order, with the same errors.
+const SortExpr* InVisitor::SortOfWalked(const Term& term) {
+    switch (term.Kind) {
+    case TERMKIND_FUN: {
+        const auto& app = static_cast<const FunTerm&>(term);
+        std::vector<const SortExpr*> argSorts;
+        argSorts.reserve(app.Args.size());
+        for (const auto& arg : app.Args) {
+            argSorts.push_back(SortOfWalked(*arg));
+        }
+        return app.SortOfApplication(TheSymbolTable, argSorts);
+    }
+    case TERMKIND_LET:
+        return SortOfWalkedLet(static_cast<const LetTerm&>(term));
+    case TERMKIND_LITERAL:
+    case TERMKIND_SYMBOL:
+        break;
+    }
+    return term.GetTermSort(TheSymbolTable);
+}
+
+const SortExpr* InVisitor::SortOfWalkedLet(const LetTerm& let) {
+    PushedScope letScope(TheSymbolTable);
+    for (const auto& binding : let.Bindings) {
+        auto walked = WalkedBindingSorts.find(binding.get());
+        BindLetVariable(*binding, walked != WalkedBindingSorts.end() ? walked->second.get()
+                                                                      : SortOfWalked(*binding->BoundToTerm));
+    }
+    const SortExpr* bodySort = SortOfWalked(*let.BoundInTerm);
+    std::unique_ptr<SymbolTableScope> scope = letScope.Release();
+    // The body may have the sort of one of the let's variables, which goes with the scope: the
+    // binding's own sort is equal and stays.
+    for (const auto& binding : let.Bindings) {
+        const SymbolTableEntry* entry = scope->Lookup(binding->VarName);
+        if (entry != nullptr && entry->GetSort() == bodySort) {
+            return binding->VarSort.get();
+        }
+    }
+    return bodySort;
 }
 
 } // namespace PelorinParser

@@ -2,11 +2,13 @@
 
 #include "ASTVisitorBase.h"
 #include "CompTrack.h"
+#include "SortExpr.h"
 
 #include <cstdint>
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace PelorinParser {
@@ -73,9 +75,19 @@ private:
     /// False only when no function to synthesise in the table can be applied under the name.
     bool MayNameSynthFun(const std::string& name);
     void VisitLetBinding(const LetBindingTerm* binding);
+    /// Binds the binding's variable in the innermost scope with the sort of its term and checks
+    /// it against the written sort, as SymbolTable::BindLet does; returns the bound sort.
+    const SortExpr* BindLetVariable(const LetBindingTerm& binding, const SortExpr* termSort);
+    /// The sort of a term walked already, as GetTermSort computes it, but with the sorts of the let
+    /// bindings inside it taken from the walk: computed again at every level of lets nested in
+    /// bound terms, they cost time quadratic in the nesting.
+    const SortExpr* SortOfWalked(const Term& term);
+    const SortExpr* SortOfWalkedLet(const LetTerm& let);
 
     /// Above zero while a let-bound term is walked: its variables count, the example test skips it.
     uint32_t BoundTermDepth = 0;
+    /// The sorts of the let bindings walked inside the outermost bound term being walked.
+    std::unordered_map<const LetBindingTerm*, SortExprUPtr> WalkedBindingSorts;
     /// Names of the functions to synthesise, gathered from the table on first need.
     std::set<std::string> SynthFunNames;
     bool SynthFunNamesKnown = false;

@@ -161,8 +161,10 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
-const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    const SymbolTableEntry* entry = LookupApplication(table, FunName, ArgumentSorts(table, Args));
+const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const { return SortOfApplication(table, ArgumentSorts(table, Args)); }
+
+const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {
+    const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts);
     if (entry == nullptr) {
         throw PelorinParserException(UnresolvedApplicationMessage(*this));
     }

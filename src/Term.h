@@ -50,6 +50,9 @@ public:
     FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
+    /// The sort of the application when its arguments have these sorts: what GetTermSort gives
+    /// once it has computed them, with the same errors.
+    const SortExpr* SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const;
     std::unique_ptr<Term> Clone() const override;
 
     std::string FunName;

@@ -229,6 +229,10 @@ TEST(InVisitor, ExampleTestOfThePbeTrack) {
         // Let variables are typed in the let's own scope; bound terms are not examined.
         {"(let ((a Int (+ 1 1))) (= (g a) 2))", false},
         {"(let ((a Int (g 1))) (= (h a) 2))", true},
+        // A variable bound to lets nested in bound terms has the sort of the innermost body.
+        {"(let ((a (let ((b (let ((c true)) c))) b))) (= (g a) 2))", true},
+        {"(let ((a (let ((b (let ((c 1)) (+ c 1)))) (ite (= b 2) b 0)))) (= (g a) 2))", false},
+        {"(let ((a (let ((a true)) 1))) (= (g a) 2))", false},
     };
     for (const auto& c : cases) {
         Walked walked(header + "(constraint " + c.Constraint + ")\n", CMPTRK_PBE);
