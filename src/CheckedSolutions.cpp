@@ -46,7 +46,7 @@ bool LetSortReadsBack(const SortExpr* sort) {
         return true;
     case SORTKIND_BV: {
         const uint32_t width = static_cast<const BVSortExpr*>(sort)->Size;
-        return width >= 1 && width <= SymbolTableScope::kDeferrableWidths;
+        return width >= 1 && width <= TheoryView::kSharedWidths;
     }
     default:
         return false;

@@ -43,9 +43,9 @@ class LogicSymbolLoader {
 public:
     LogicSymbolLoader() = delete;
 
-    /// Every theory, whatever the logic: core, bit-vectors of widths 1 to 64, integers, reals,
-    /// strings. The widths are registered at once; their functions, most of all bindings, go into
-    /// the global scope when a key first names the width (see SymbolTableScope).
+    /// Every theory, whatever the logic, into a table with nothing bound in its global scope:
+    /// core, bit-vectors of the widths 1 to 64 not registered yet, integers, reals, strings. The
+    /// global scope holds them (see TheoryFunctions) instead of binding them one by one.
     static void LoadTheories(SymbolTable* table);
     /// The bit-vector functions of one width; sets BVLoaded.
     static void LoadBV(SymbolTable* table, uint32_t width);

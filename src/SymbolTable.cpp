@@ -2,10 +2,9 @@
 
 #include "ASTCmd.h"
 #include "CloneUtil.h"
-#include "LogicSymbolLoader.h"
+#include "TheoryFunctions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace PelorinParser {
@@ -125,26 +124,9 @@ SymbolTableScope::SymbolTableScope() = default;
 
 SymbolTableScope::~SymbolTableScope() = default;
 
-void SymbolTableScope::DeferBitVectorWidth(uint32_t width) { DeferredWidths.set(width - 1); }
-
-void SymbolTableScope::BindWidthsNamedIn(const std::string& key) {
-    for (size_t at = key.find("BV"); at != std::string::npos; at = key.find("BV", at + 2)) {
-        uint32_t width = 0;
-        for (size_t i = at + 2; i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])) &&
-                                width <= kDeferrableWidths;
-             ++i) {
-            width = width * 10 + static_cast<uint32_t>(key[i] - '0');
-        }
-        if (width >= 1 && width <= kDeferrableWidths && IsDeferred(width)) {
-            DeferredWidths.reset(width - 1);
-            LogicSymbolLoader::BindBitVectorFunctions(*this, width);
-        }
-    }
-}
-
 void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry) {
-    if (DeferredWidths.any()) {
-        BindWidthsNamedIn(key);
+    if (Theories.Any() && TheoryFunctions::Find(key, Theories) != nullptr) {
+        throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
     }
     std::unique_ptr<SymbolTableEntry>& slot = Bindings[key];
     if (slot) {
@@ -154,12 +136,12 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
 }
 
 const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
-    if (DeferredWidths.any()) {
-        // A lookup sees the scope as if every width were bound; scopes are never const objects.
-        const_cast<SymbolTableScope*>(this)->BindWidthsNamedIn(key);
-    }
     auto it = Bindings.find(key);
-    return it == Bindings.end() ? nullptr : it->second.get();
+    if (it != Bindings.end() && it->second != nullptr) {
+        return it->second.get();
+    }
+    // No key is both bound here and held: binding it would have been a redeclaration.
+    return Theories.Any() ? TheoryFunctions::Find(key, Theories) : nullptr;
 }
 
 void SymbolTableScope::BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
@@ -199,7 +181,7 @@ std::unique_ptr<SymbolTableEntry> CloneEntry(const SymbolTableEntry& entry) {
 
 std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     auto copy = std::make_unique<SymbolTableScope>();
-    copy->DeferredWidths = DeferredWidths;
+    copy->Theories = Theories;
     for (const auto& binding : Bindings) {
         copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
     }

@@ -2,8 +2,8 @@
 
 #include "PelorinParserException.h"
 #include "SortExpr.h"
+#include "TheoryFunctions.h"
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,8 +95,6 @@ private:
 
 class SymbolTableScope {
 public:
-    static constexpr uint32_t kDeferrableWidths = 64;
-
     SymbolTableScope();
     virtual ~SymbolTableScope();
 
@@ -108,22 +106,18 @@ public:
     void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
                        const SortExpr* retSort);
 
-    /// The bit-vector functions of a width from 1 to kDeferrableWidths belong in this scope, but
-    /// are bound only once a key that names the width ("BV8") is bound or looked up here. Every
-    /// such key passes through CheckedBind or Lookup, so no lookup and no redeclaration check
-    /// can tell the difference from binding them at once; few files use more than two widths.
-    void DeferBitVectorWidth(uint32_t width);
-    bool IsDeferred(uint32_t width) const { return DeferredWidths.test(width - 1); }
+    /// Makes the scope hold the core, integer, real and string functions, shared by every table:
+    /// lookups and redeclaration checks see them as if they were bound here.
+    void HoldBaseTheories() { Theories.Base = true; }
+    /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
+    void HoldBitVectorWidth(uint32_t width) { Theories.Widths.set(width - 1); }
+    const TheoryView& HeldTheories() const { return Theories; }
 
-    /// A null entry counts as unbound. The functions of deferred widths are not in it yet.
+    /// A null entry counts as unbound. The theory functions the scope holds are not in it.
     std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
 
 private:
-    /// Binds the functions of every deferred width that the key names (over-binding is harmless:
-    /// a key can only collide with a function of a width that it names itself).
-    void BindWidthsNamedIn(const std::string& key);
-
-    std::bitset<kDeferrableWidths> DeferredWidths;
+    TheoryView Theories;
 };
 
 /// A stack of scopes over the global scope, which always stays.

@@ -85,6 +85,22 @@ TEST_F(LogicSymbolLoaderTest, LoadsEveryTheory) {
         {"bvadd_@_BV0_@_BV0", ""},
         {"bvadd_@_BV8_@_BV16", ""},
         {"distinct_@_Int_@_Int", ""},
+        // Near misses of theory keys.
+        {"bvadd_@_BV08_@_BV08", ""},
+        {"bvadd_@_BV8", ""},
+        {"bvadd_@_BV8_@_BV8_@_BV8", ""},
+        {"bvadd_@_BV8_@_", ""},
+        {"bvadd_@_BV8_@_BV8x", ""},
+        {"bvadd_@_BV640_@_BV640", ""},
+        {"bvadd_@_BV", ""},
+        {"not_@_Boolean", ""},
+        {"not_@_Bool_@_Bool", ""},
+        {"not", ""},
+        {"not_@_", ""},
+        {"no_@_Bool", ""},
+        {"nott_@_Bool", ""},
+        {"_@_Bool", ""},
+        {"=_@_Bool_@_Int", ""},
     };
     for (const auto& s : signatures) {
         EXPECT_EQ(Result(table, s.Key), s.Result) << s.Key;
@@ -130,6 +146,24 @@ TEST_F(LogicSymbolLoaderTest, BitVectorFunctionsClashWithDeclarations) {
     EXPECT_EQ(Result(*copy, "bvmul_@_BV40_@_BV40"), "BV40");
     EXPECT_EQ(Result(*copy, "bvmul_@_BV41_@_BV41"), "BV41");
     EXPECT_EQ(Result(table, "bvmul_@_BV40_@_BV40"), "BV40");
+}
+
+// The theory functions are made once for the process: tables and their copies share them.
+TEST_F(LogicSymbolLoaderTest, TablesShareTheirTheoryFunctions) {
+    SymbolTable table;
+    LogicSymbolLoader::LoadTheories(&table);
+    const SymbolTableEntry* bvadd = table.Lookup("bvadd_@_BV8_@_BV8");
+    const SymbolTableEntry* plus = table.Lookup("+_@_Int_@_Int");
+    ASSERT_NE(bvadd, nullptr);
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(table.Clone()->Lookup("bvadd_@_BV8_@_BV8"), bvadd);
+
+    LogicSymbolLoader::ResetRegistry();
+    SymbolTable other;
+    LogicSymbolLoader::LoadTheories(&other);
+    EXPECT_EQ(other.Lookup("bvadd_@_BV8_@_BV8"), bvadd);
+    EXPECT_EQ(other.Lookup("+_@_Int_@_Int"), plus);
+    EXPECT_NE(other.Lookup("bvadd_@_BV9_@_BV9"), bvadd);
 }
 
 TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {

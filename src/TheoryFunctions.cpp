@@ -1,0 +1,315 @@
+#include "TheoryFunctions.h"
+
+#include "SortExpr.h"
+#include "SymbolTable.h"
+
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace PelorinParser {
+
+namespace {
+
+/// The sorts a signature is written in; BV is the width of the function.
+enum Slot { BOOL, INT, REAL, STR, BV, NO_SLOT };
+
+struct Signature {
+    const char* Name;
+    Slot Args[3];
+    Slot Result;
+};
+
+// A missing argument is NO_SLOT. Within a group, bound in the order listed.
+const Signature kCore[] = {
+    {"and", {BOOL, BOOL, NO_SLOT}, BOOL},  {"or", {BOOL, BOOL, NO_SLOT}, BOOL},
+    {"=>", {BOOL, BOOL, NO_SLOT}, BOOL},   {"not", {BOOL, NO_SLOT, NO_SLOT}, BOOL},
+    {"xor", {BOOL, BOOL, NO_SLOT}, BOOL},  {"xnor", {BOOL, BOOL, NO_SLOT}, BOOL},
+    {"nand", {BOOL, BOOL, NO_SLOT}, BOOL}, {"nor", {BOOL, BOOL, NO_SLOT}, BOOL},
+    {"iff", {BOOL, BOOL, NO_SLOT}, BOOL},  {"=", {BOOL, BOOL, NO_SLOT}, BOOL},
+    {"ite", {BOOL, BOOL, BOOL}, BOOL},
+};
+
+const Signature kBitVectors[] = {
+    {"distinct", {BV, BV, NO_SLOT}, BOOL},
+    {"bvand", {BV, BV, NO_SLOT}, BV},   {"bvor", {BV, BV, NO_SLOT}, BV},    {"bvxor", {BV, BV, NO_SLOT}, BV},
+    {"bvxnor", {BV, BV, NO_SLOT}, BV},  {"bvnand", {BV, BV, NO_SLOT}, BV},  {"bvnor", {BV, BV, NO_SLOT}, BV},
+    {"bvadd", {BV, BV, NO_SLOT}, BV},   {"bvsub", {BV, BV, NO_SLOT}, BV},   {"bvmul", {BV, BV, NO_SLOT}, BV},
+    {"bvudiv", {BV, BV, NO_SLOT}, BV},  {"bvsdiv", {BV, BV, NO_SLOT}, BV},
+    {"bvshl", {BV, BV, NO_SLOT}, BV},   {"bvshr", {BV, BV, NO_SLOT}, BV},   {"bvashr", {BV, BV, NO_SLOT}, BV},
+    {"bvlshr", {BV, BV, NO_SLOT}, BV},
+    {"bvurem", {BV, BV, NO_SLOT}, BV},  {"bvsrem", {BV, BV, NO_SLOT}, BV},  {"bvsmod", {BV, BV, NO_SLOT}, BV},
+    {"bvugt", {BV, BV, NO_SLOT}, BOOL}, {"bvuge", {BV, BV, NO_SLOT}, BOOL}, {"bvsgt", {BV, BV, NO_SLOT}, BOOL},
+    {"bvsge", {BV, BV, NO_SLOT}, BOOL}, {"bvule", {BV, BV, NO_SLOT}, BOOL}, {"bvult", {BV, BV, NO_SLOT}, BOOL},
+    {"bvsle", {BV, BV, NO_SLOT}, BOOL}, {"bvslt", {BV, BV, NO_SLOT}, BOOL},
+    {"bvcomp", {BV, BV, NO_SLOT}, BV},
+    {"bvredor", {BV, NO_SLOT, NO_SLOT}, BV}, {"bvredand", {BV, NO_SLOT, NO_SLOT}, BV},
+    {"bvneg", {BV, NO_SLOT, NO_SLOT}, BV},   {"bvnot", {BV, NO_SLOT, NO_SLOT}, BV},
+    {"bv2nat", {BV, NO_SLOT, NO_SLOT}, INT},
+    {"ite", {BOOL, BV, BV}, BV},
+    {"=", {BV, BV, NO_SLOT}, BOOL},
+};
+
+const Signature kIntegers[] = {
+    {"+", {INT, INT, NO_SLOT}, INT},    {"-", {INT, INT, NO_SLOT}, INT},    {"*", {INT, INT, NO_SLOT}, INT},
+    {"/", {INT, INT, NO_SLOT}, INT},    {"div", {INT, INT, NO_SLOT}, INT},  {"mod", {INT, INT, NO_SLOT}, INT},
+    {"abs", {INT, NO_SLOT, NO_SLOT}, INT}, {"-", {INT, NO_SLOT, NO_SLOT}, INT},
+    {"<", {INT, INT, NO_SLOT}, BOOL},   {"<=", {INT, INT, NO_SLOT}, BOOL},  {">", {INT, INT, NO_SLOT}, BOOL},
+    {">=", {INT, INT, NO_SLOT}, BOOL},  {"=", {INT, INT, NO_SLOT}, BOOL},
+    {"ite", {BOOL, INT, INT}, INT},
+};
+
+const Signature kReals[] = {
+    {"+", {REAL, REAL, NO_SLOT}, REAL},  {"-", {REAL, REAL, NO_SLOT}, REAL}, {"-", {REAL, NO_SLOT, NO_SLOT}, REAL},
+    {"*", {REAL, REAL, NO_SLOT}, REAL},  {"/", {REAL, REAL, NO_SLOT}, REAL},
+    {"<=", {REAL, REAL, NO_SLOT}, BOOL}, {">=", {REAL, REAL, NO_SLOT}, BOOL},
+    {"<", {REAL, REAL, NO_SLOT}, BOOL},  {">", {REAL, REAL, NO_SLOT}, BOOL}, {"=", {REAL, REAL, NO_SLOT}, BOOL},
+    {"ite", {BOOL, REAL, REAL}, REAL},
+    {"to_real", {INT, NO_SLOT, NO_SLOT}, REAL}, {"to_int", {REAL, NO_SLOT, NO_SLOT}, INT},
+    {"is_int", {REAL, NO_SLOT, NO_SLOT}, BOOL},
+};
+
+// No = and ite: those come when a String sort first appears in a program.
+const Signature kStrings[] = {
+    {"str.len", {STR, NO_SLOT, NO_SLOT}, INT},     {"str.to.int", {STR, NO_SLOT, NO_SLOT}, INT},
+    {"int.to.str", {INT, NO_SLOT, NO_SLOT}, STR},  {"str.++", {STR, STR, NO_SLOT}, STR},
+    {"str.substr", {STR, INT, INT}, STR},          {"str.prefixof", {STR, STR, NO_SLOT}, BOOL},
+    {"str.suffixof", {STR, STR, NO_SLOT}, BOOL},   {"str.contains", {STR, STR, NO_SLOT}, BOOL},
+    {"str.replace", {STR, STR, STR}, STR},         {"str.indexof", {STR, STR, INT}, INT},
+    {"str.at", {STR, INT, NO_SLOT}, STR},
+};
+
+constexpr size_t kSignatureCount =
+    std::size(kCore) + std::size(kBitVectors) + std::size(kIntegers) + std::size(kReals) + std::size(kStrings);
+
+/// One signature with its number among all of them.
+struct Indexed {
+    const Signature* Sig;
+    uint32_t Number;
+    bool BitVector;
+};
+
+/// The signatures of one name, in the order listed ("=" and "ite" have the most, one a theory).
+struct Named {
+    std::string_view Name;
+    uint32_t Count = 0;
+    Indexed Sigs[4];
+};
+
+uint32_t NameHash(std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+/// The names in an open-addressing table without allocations, made once: building a map of
+/// strings would cost more than a small file's lookups.
+class NameIndex {
+public:
+    NameIndex() {
+        uint32_t number = 0;
+        auto add = [this, &number](const auto& group, bool bitVector) {
+            for (const Signature& sig : group) {
+                Named& slot = SlotOf(sig.Name);
+                slot.Name = sig.Name;
+                slot.Sigs[slot.Count++] = {&sig, number++, bitVector};
+            }
+        };
+        add(kCore, false);
+        add(kBitVectors, true);
+        add(kIntegers, false);
+        add(kReals, false);
+        add(kStrings, false);
+    }
+
+    const Named* Find(std::string_view name) const {
+        const Named& slot = Slots[Probe(name)];
+        return slot.Count == 0 ? nullptr : &slot;
+    }
+
+private:
+    static constexpr uint32_t kSlots = 256; // a power of two, well above the 60-odd names
+
+    uint32_t Probe(std::string_view name) const {
+        uint32_t at = NameHash(name) & (kSlots - 1);
+        while (Slots[at].Count != 0 && Slots[at].Name != name) {
+            at = (at + 1) & (kSlots - 1);
+        }
+        return at;
+    }
+    Named& SlotOf(std::string_view name) { return Slots[Probe(name)]; }
+
+    Named Slots[kSlots];
+};
+
+struct SigRange {
+    const Indexed* Begin;
+    const Indexed* End;
+    const Indexed* begin() const { return Begin; }
+    const Indexed* end() const { return End; }
+};
+
+SigRange MadeOf(const Named& named) { return {named.Sigs, named.Sigs + named.Count}; }
+
+const Named* SignaturesNamed(std::string_view name) {
+    static const NameIndex index;
+    return index.Find(name);
+}
+
+std::string_view MangleOf(Slot slot) {
+    switch (slot) {
+    case BOOL: return "Bool";
+    case INT: return "Int";
+    case REAL: return "Real";
+    case STR: return "String";
+    case BV:
+    case NO_SLOT: break;
+    }
+    return "";
+}
+
+/// Reads the width of a mangled bit-vector sort ("BV8") at `at`, as ToMangleString writes it:
+/// 1 to kSharedWidths, no leading zero. Returns 0 when there is none.
+uint32_t ReadWidth(std::string_view key, size_t& at) {
+    if (key.compare(at, 2, "BV") != 0) {
+        return 0;
+    }
+    size_t end = at + 2;
+    uint32_t width = 0;
+    while (end < key.size() && key[end] >= '0' && key[end] <= '9' && width <= TheoryView::kSharedWidths) {
+        width = width * 10 + static_cast<uint32_t>(key[end] - '0');
+        ++end;
+    }
+    if (end == at + 2 || key[at + 2] == '0' || width > TheoryView::kSharedWidths) {
+        return 0;
+    }
+    at = end;
+    return width;
+}
+
+/// Whether the key's argument part (from `at`, just after the name) is the signature's; the
+/// width of its bit-vector arguments goes to `width` (0 when it has none).
+bool MatchesArguments(std::string_view key, size_t at, const Signature& sig, uint32_t& width) {
+    width = 0;
+    for (Slot slot : sig.Args) {
+        if (slot == NO_SLOT) {
+            break;
+        }
+        if (key.compare(at, 3, "_@_") != 0) {
+            return false;
+        }
+        at += 3;
+        if (slot == BV) {
+            const uint32_t w = ReadWidth(key, at);
+            if (w == 0 || (width != 0 && w != width)) {
+                return false;
+            }
+            width = w;
+            continue;
+        }
+        const std::string_view mangle = MangleOf(slot);
+        if (key.compare(at, mangle.size(), mangle) != 0) {
+            return false;
+        }
+        at += mangle.size();
+    }
+    return at == key.size();
+}
+
+SortExprUPtr MakeSlotSort(Slot slot, uint32_t width) {
+    switch (slot) {
+    case BOOL: return std::make_unique<BoolSortExpr>();
+    case INT: return std::make_unique<IntSortExpr>();
+    case REAL: return std::make_unique<RealSortExpr>();
+    case STR: return std::make_unique<StringSortExpr>();
+    case BV: return std::make_unique<BVSortExpr>(SourceLocation::None, width);
+    case NO_SLOT: break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<SymbolTableEntry> MakeEntry(const Signature& sig, uint32_t width) {
+    std::vector<SortExprUPtr> args;
+    for (Slot slot : sig.Args) {
+        if (slot != NO_SLOT) {
+            args.push_back(MakeSlotSort(slot, width));
+        }
+    }
+    return std::make_unique<SymbolTableEntry>(
+        STENTRY_THEORY_FUNCTION,
+        std::make_unique<FunSortExpr>(SourceLocation::None, std::move(args), MakeSlotSort(sig.Result, width)));
+}
+
+/// The entry of a signature at a width (0 for the other theories), made the first time it is asked for.
+const SymbolTableEntry* SharedEntry(const Indexed& sig, uint32_t width) {
+    // A plain array of pointers costs nothing at exit; the owners free what was made.
+    static const SymbolTableEntry* made[kSignatureCount][TheoryView::kSharedWidths + 1] = {};
+    static std::vector<std::unique_ptr<SymbolTableEntry>> owners;
+    const SymbolTableEntry*& slot = made[sig.Number][width];
+    if (slot == nullptr) {
+        owners.push_back(MakeEntry(*sig.Sig, width));
+        slot = owners.back().get();
+    }
+    return slot;
+}
+
+const SymbolTableEntry* Held(const Indexed& sig, uint32_t width, const TheoryView& view) {
+    const bool held = sig.BitVector ? view.Widths.test(width - 1) : view.Base;
+    return held ? SharedEntry(sig, width) : nullptr;
+}
+
+} // namespace
+
+const SymbolTableEntry* TheoryFunctions::Find(const std::string& key, const TheoryView& view) {
+    // Theory names have no '@', so the first separator ends the name.
+    const size_t nameEnd = key.find("_@_");
+    if (nameEnd == std::string::npos) {
+        return nullptr;
+    }
+    const std::string_view whole(key);
+    const Named* named = SignaturesNamed(whole.substr(0, nameEnd));
+    if (named == nullptr) {
+        return nullptr;
+    }
+    // A key names one signature at most.
+    for (const Indexed& sig : MadeOf(*named)) {
+        uint32_t width = 0;
+        if (MatchesArguments(whole, nameEnd, *sig.Sig, width)) {
+            return Held(sig, width, view);
+        }
+    }
+    return nullptr;
+}
+
+void TheoryFunctions::BindBitVectorFunctions(SymbolTableScope& scope, uint32_t width) {
+    std::vector<const SortExpr*> args;
+    const BoolSortExpr boolSort;
+    const IntSortExpr intSort;
+    const BVSortExpr bvSort(SourceLocation::None, width);
+    auto sortOf = [&](Slot slot) -> const SortExpr* {
+        switch (slot) {
+        case BOOL: return &boolSort;
+        case INT: return &intSort;
+        case BV: return &bvSort;
+        case REAL:
+        case STR:
+        case NO_SLOT: break;
+        }
+        return nullptr;
+    };
+    for (const Signature& sig : kBitVectors) {
+        args.clear();
+        for (Slot slot : sig.Args) {
+            if (slot != NO_SLOT) {
+                args.push_back(sortOf(slot));
+            }
+        }
+        scope.BindTheoryFun(sig.Name, args, sortOf(sig.Result));
+    }
+}
+
+} // namespace PelorinParser
