@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace PelorinParser {
 
@@ -66,16 +67,50 @@ TermUPtr CopyAsWritten(const Term& term) {
                                      std::make_unique<SymbolTableScope>());
 }
 
-/// The name, then "_@_" and the mangle string of each resolved argument sort; two at most for the
-/// fixable operators.
+/// What ToMangleString returns, appended without a string of its own for the common sorts.
+void AppendMangle(std::string& key, const SortExpr& sort) {
+    switch (sort.Kind) {
+    case SORTKIND_INT: key += "Int"; return;
+    case SORTKIND_BOOL: key += "Bool"; return;
+    case SORTKIND_REAL: key += "Real"; return;
+    case SORTKIND_STRING: key += "String"; return;
+    case SORTKIND_BV: {
+        key += "BV";
+        char digits[10];
+        size_t n = 0;
+        for (uint32_t width = static_cast<const BVSortExpr&>(sort).Size; n == 0 || width != 0; width /= 10) {
+            digits[n++] = static_cast<char>('0' + width % 10);
+        }
+        while (n != 0) {
+            key += digits[--n];
+        }
+        return;
+    }
+    default: key += sort.ToMangleString(); return;
+    }
+}
+
+size_t MangledCount(const std::string& name, size_t argCount) {
+    return IsFixable(name) ? std::min<size_t>(argCount, 2) : argCount;
+}
+
+/// Writes into key the name, then "_@_" and the mangle string of each resolved argument sort;
+/// two at most for the fixable operators.
 template <typename Resolve>
-std::string FunctionKey(const std::string& name, const std::vector<const SortExpr*>& argSorts, Resolve resolve) {
-    const size_t mangled = IsFixable(name) ? std::min<size_t>(argSorts.size(), 2) : argSorts.size();
-    std::string key = name;
+void BuildFunctionKey(std::string& key, const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                      Resolve resolve) {
+    const size_t mangled = MangledCount(name, argSorts.size());
+    key = name;
     for (size_t i = 0; i < mangled; ++i) {
         key += kArgSortSeparator;
-        key += resolve(argSorts[i])->ToMangleString();
+        AppendMangle(key, *resolve(argSorts[i]));
     }
+}
+
+template <typename Resolve>
+std::string FunctionKey(const std::string& name, const std::vector<const SortExpr*>& argSorts, Resolve resolve) {
+    std::string key;
+    BuildFunctionKey(key, name, argSorts, resolve);
     return key;
 }
 
@@ -135,10 +170,14 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     slot = std::move(entry);
 }
 
-const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
+const SymbolTableEntry* SymbolTableScope::LookupBound(const std::string& key) const {
     auto it = Bindings.find(key);
-    if (it != Bindings.end() && it->second != nullptr) {
-        return it->second.get();
+    return it == Bindings.end() ? nullptr : it->second.get();
+}
+
+const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
+    if (const SymbolTableEntry* entry = LookupBound(key)) {
+        return entry;
     }
     // No key is both bound here and held: binding it would have been a redeclaration.
     return Theories.Any() ? TheoryFunctions::Find(key, Theories) : nullptr;
@@ -221,7 +260,25 @@ const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
 
 const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
                                                const std::vector<const SortExpr*>& argSorts) const {
-    const SymbolTableEntry* entry = Lookup(MangleFunName(name, argSorts));
+    // The resolved sorts of the key, kept for the theories, which take three arguments at most.
+    const SortExpr* resolved[3] = {};
+    size_t count = 0;
+    BuildFunctionKey(KeyScratch, name, argSorts, [&](const SortExpr* sort) {
+        const SortExpr* r = ResolveSort(sort);
+        if (count < std::size(resolved)) {
+            resolved[count] = r;
+        }
+        ++count;
+        return r;
+    });
+    const SymbolTableEntry* entry = nullptr;
+    for (auto it = Scopes.rbegin(); it != Scopes.rend() && entry == nullptr; ++it) {
+        const SymbolTableScope& scope = **it;
+        entry = scope.LookupBound(KeyScratch);
+        if (entry == nullptr && scope.HeldTheories().Any() && count <= std::size(resolved)) {
+            entry = TheoryFunctions::FindApplication(name, resolved, count, scope.HeldTheories());
+        }
+    }
     return entry && IsFunctionKind(entry->GetKind()) ? entry : nullptr;
 }
 

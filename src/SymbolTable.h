@@ -101,6 +101,8 @@ public:
     /// Binds key to entry unless key is bound (non-null) in this very scope.
     void CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry);
     const SymbolTableEntry* Lookup(const std::string& key) const;
+    /// Lookup without the theory functions the scope holds.
+    const SymbolTableEntry* LookupBound(const std::string& key) const;
     std::unique_ptr<SymbolTableScope> Clone() const;
     /// A theory function over sorts without names among them, which need no table to resolve.
     void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
@@ -172,6 +174,8 @@ private:
     /// The resolved copies handed out by ResolveSort, each kept once.
     mutable std::unordered_set<const SortExpr*, SortExprPtrHash, SortExprPtrEquals> ResolvedSorts;
     mutable std::vector<SortExprUPtr> ResolvedSortsOwned;
+    /// The key of the last function looked up; its capacity saves an allocation per lookup.
+    mutable std::string KeyScratch;
 };
 
 /// Pushes a node-owned scope for the guard's lifetime and takes it back on every path,

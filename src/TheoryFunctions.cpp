@@ -220,6 +220,41 @@ bool MatchesArguments(std::string_view key, size_t at, const Signature& sig, uin
     return at == key.size();
 }
 
+SortKind KindOf(Slot slot) {
+    switch (slot) {
+    case BOOL: return SORTKIND_BOOL;
+    case INT: return SORTKIND_INT;
+    case REAL: return SORTKIND_REAL;
+    case STR: return SORTKIND_STRING;
+    case BV:
+    case NO_SLOT: break;
+    }
+    return SORTKIND_BV;
+}
+
+/// Whether the resolved sorts are the signature's arguments, as MatchesArguments on their key.
+bool MatchesSorts(const SortExpr* const* argSorts, size_t count, const Signature& sig, uint32_t& width) {
+    width = 0;
+    size_t n = 0;
+    for (Slot slot : sig.Args) {
+        if (slot == NO_SLOT) {
+            break;
+        }
+        if (n == count || argSorts[n]->Kind != KindOf(slot)) {
+            return false;
+        }
+        const SortExpr& sort = *argSorts[n++];
+        if (slot == BV) {
+            const uint32_t w = static_cast<const BVSortExpr&>(sort).Size;
+            if (w == 0 || w > TheoryView::kSharedWidths || (width != 0 && w != width)) {
+                return false;
+            }
+            width = w;
+        }
+    }
+    return n == count;
+}
+
 SortExprUPtr MakeSlotSort(Slot slot, uint32_t width) {
     switch (slot) {
     case BOOL: return std::make_unique<BoolSortExpr>();
@@ -279,6 +314,24 @@ const SymbolTableEntry* TheoryFunctions::Find(const std::string& key, const Theo
     for (const Indexed& sig : MadeOf(*named)) {
         uint32_t width = 0;
         if (MatchesArguments(whole, nameEnd, *sig.Sig, width)) {
+            return Held(sig, width, view);
+        }
+    }
+    return nullptr;
+}
+
+const SymbolTableEntry* TheoryFunctions::FindApplication(const std::string& name, const SortExpr* const* argSorts,
+                                                         size_t count, const TheoryView& view) {
+    if (count == 0) {
+        return nullptr;
+    }
+    const Named* named = SignaturesNamed(name);
+    if (named == nullptr) {
+        return nullptr;
+    }
+    for (const Indexed& sig : MadeOf(*named)) {
+        uint32_t width = 0;
+        if (MatchesSorts(argSorts, count, *sig.Sig, width)) {
             return Held(sig, width, view);
         }
     }

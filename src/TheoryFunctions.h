@@ -1,11 +1,13 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace PelorinParser {
 
+class SortExpr;
 class SymbolTableEntry;
 class SymbolTableScope;
 
@@ -29,6 +31,9 @@ public:
     /// The entry bound under the key (name, then "_@_" and the mangled sort of each argument)
     /// among the functions that the view holds; null when there is none.
     static const SymbolTableEntry* Find(const std::string& key, const TheoryView& view);
+    /// The same for the key that the name and these resolved argument sorts make, without the key.
+    static const SymbolTableEntry* FindApplication(const std::string& name, const SortExpr* const* argSorts,
+                                                   size_t count, const TheoryView& view);
     /// Binds the bit-vector functions of one width into the scope as entries of its own, for
     /// widths that no view holds.
     static void BindBitVectorFunctions(SymbolTableScope& scope, uint32_t width);

@@ -166,6 +166,59 @@ TEST_F(LogicSymbolLoaderTest, TablesShareTheirTheoryFunctions) {
     EXPECT_NE(other.Lookup("bvadd_@_BV9_@_BV9"), bvadd);
 }
 
+// An application is looked up by its name and sorts without building the key; both ways must
+// find the same entry, theory function or not, for every arity and sort a theory could take.
+TEST_F(LogicSymbolLoaderTest, LookupsBySortsAndByKeyAgree) {
+    SymbolTable table;
+    LogicSymbolLoader::LoadTheories(&table);
+    std::vector<SortExprUPtr> sorts;
+    sorts.push_back(BoolS());
+    sorts.push_back(IntS());
+    sorts.push_back(RealS());
+    sorts.push_back(StringS());
+    sorts.push_back(BVS(1));
+    sorts.push_back(BVS(8));
+    sorts.push_back(BVS(64));
+    sorts.push_back(BVS(65));
+    sorts.push_back(EnumS("E", {"A"}));
+    sorts.push_back(NamedS("Byte"));
+    for (const auto& sort : sorts) {
+        if (sort->Kind != SORTKIND_NAMED) {
+            LogicSymbolLoader::RegisterSort(&table, sort.get());
+        }
+    }
+    table.BindSort("Byte", BVS(8).get());
+    const SortExprUPtr bv8 = BVS(8);
+    table.BindUninterpretedFun("bvfoo", {bv8.get(), bv8.get()}, bv8.get());
+    table.BindVariable("v_@_Int", IntS().get());
+
+    const char* const names[] = {"and", "or", "=>", "not", "=", "ite", "distinct", "bvadd", "bvnot", "bv2nat",
+                                 "bvfoo", "+", "-", "*", "/", "abs", "<=", "to_real", "to_int", "is_int",
+                                 "str.len", "str.++", "str.substr", "str.indexof", "int.to.str", "select", "v", "nope"};
+    size_t found = 0;
+    std::vector<const SortExpr*> args;
+    for (const char* name : names) {
+        for (size_t n = 0; n <= 3; ++n) {
+            const size_t combinations = n == 0 ? 1 : n == 1 ? sorts.size() : n == 2 ? sorts.size() * sorts.size()
+                                                                                     : sorts.size() * sorts.size() * sorts.size();
+            for (size_t c = 0; c < combinations; ++c) {
+                args.clear();
+                for (size_t i = 0, rest = c; i < n; ++i, rest /= sorts.size()) {
+                    args.push_back(sorts[rest % sorts.size()].get());
+                }
+                const SymbolTableEntry* byKey = table.Lookup(table.MangleFunName(name, args));
+                if (byKey != nullptr && !IsFunctionKind(byKey->GetKind())) {
+                    byKey = nullptr;
+                }
+                const SymbolTableEntry* bySorts = table.LookupFun(name, args);
+                ASSERT_EQ(bySorts, byKey) << table.MangleFunName(name, args);
+                found += bySorts != nullptr;
+            }
+        }
+    }
+    EXPECT_GT(found, 60u); // not a comparison of nulls only
+}
+
 TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {
     {
         SymbolTable first;

@@ -130,6 +130,8 @@ TEST(SymbolTableTest, FunctionKeys) {
         {"o", ListOf<const SortExpr>(IntS(), IntS(), IntS()), "o_@_Int_@_Int_@_Int"},
         {"-", ListOf<const SortExpr>(IntS(), IntS(), IntS()), "-_@_Int_@_Int_@_Int"},
         {"f", ListOf<const SortExpr>(NamedS("S"), ArrayS(IntS(), BVS(3))), "f_@_Int_@_Array_BV3_of_Int"},
+        {"g", ListOf<const SortExpr>(BVS(10), BVS(0), BVS(4294967295u)), "g_@_BV10_@_BV0_@_BV4294967295"},
+        {"h", ListOf<const SortExpr>(StringS(), RealS(), EnumS("E", {"A"})), "h_@_String_@_Real_@_EnumSort_E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(table.MangleFunName(c.Name, Raw(c.Args)), c.Key) << c.Name;
