@@ -497,6 +497,22 @@ void GrammarVisitor::VisitNTDef(const NTDef*) { NotInTerm("NTDef should not be v
 void GrammarVisitor::VisitLiteral(const Literal*) { NotInTerm("Literal should not be visited."); }
 
 std::string bin_to_hex(std::string binary) {
+    // A bit-vector literal has only binary digits: each group of them is one hexadecimal digit,
+    // which is what the conversion below writes for it, without a stream. Other texts (a grammar
+    // literal of another kind) take the conversion itself, signs, blanks and errors included.
+    if (std::all_of(binary.begin(), binary.end(), [](char c) { return c == '0' || c == '1'; })) {
+        static const char kHexDigits[] = "0123456789abcdef";
+        std::string hex;
+        hex.reserve((binary.size() + 3) / 4);
+        for (size_t start = 0; start < binary.size(); start += 4) {
+            unsigned value = 0;
+            for (size_t i = start; i < binary.size() && i < start + 4; ++i) {
+                value = 2 * value + static_cast<unsigned>(binary[i] - '0');
+            }
+            hex += kHexDigits[value];
+        }
+        return hex;
+    }
     std::ostringstream hex;
     hex << std::hex;
     for (size_t start = 0; start < binary.size(); start += 4) {

@@ -355,6 +355,8 @@ TEST(GrammarVisitorTest, BinToHexConvertsGroupsOfFourFromTheLeft) {
         const char* Hex;
     } cases[] = {
         {"1010", "a"}, {"00011111", "1f"}, {"10110", "b0"}, {"0000", "0"}, {"", ""}, {"111100001", "f01"},
+        // Groups that are not all binary digits are read as std::stoi reads them.
+        {"1x10", "1"}, {"-1", "ffffffff"}, {"-10110", "fffffffb2"}, {" 101", "5"}, {"11 1", "3"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bin_to_hex(c.Binary), c.Hex) << c.Binary;
