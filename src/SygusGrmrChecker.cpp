@@ -8,6 +8,7 @@
 #include "OutputFile.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
+#include "PrintLayout.h"
 #include "PrintVisitor.h"
 #include "QueryParameters.h"
 #include "Saturating.h"
@@ -99,7 +100,10 @@ void PrintVerdict(const Verdict& verdict) {
 void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisitor& facts,
                 const std::vector<const ASTCmd*>& cmds, const std::vector<std::string>& prefixes) {
     PrintVisitor printer(query, &benchmark, false, true, true);
-    query << facts.SetLogicText << "\n";
+    // Into the buffer as the printer writes: a formatted insertion costs a sentry each, and a
+    // query has thousands of assertions for a benchmark of examples.
+    RawWriter raw(query);
+    raw << facts.SetLogicText << '\n';
     for (size_t i = 0; i < cmds.size(); ++i) {
         const ASTCmd* cmd = cmds[i];
         if (cmd->Kind != CMDKIND_CONSTRAINT) {
@@ -107,11 +111,11 @@ void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisit
             continue;
         }
         const std::string& prefix = prefixes[i];
-        query << "(assert " << prefix;
+        raw << "(assert " << prefix;
         static_cast<const ConstraintCmd*>(cmd)->TheTerm->Accept(&printer);
-        query << (prefix.empty() ? ")" : "))") << "\n";
+        raw << (prefix.empty() ? ")\n" : "))\n");
     }
-    query << "(check-sat)\n";
+    raw << "(check-sat)\n";
 }
 
 void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds,
