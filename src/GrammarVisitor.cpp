@@ -331,7 +331,7 @@ void GrammarVisitor::VisitLiteralTerm(const LiteralTerm* node) {
     }
 }
 
-bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm) const {
+bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm) {
     const std::string& grammarText = gterm->TheLiteral->LiteralString;
     const std::string& termText = term->TheLiteral->LiteralString;
     if (grammarText == termText) {
@@ -339,9 +339,50 @@ bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* g
     }
     // #b1010, #xA and #xa are the same value.
     if (termText.size() >= 2 && termText[0] == '#' && IsRadixMark(termText[1])) {
+        // The search compares the same literals again and again: digits worked out once. For
+        // such texts the conversion below cannot fail, so only the others need it.
+        const std::string& grammarDigits = BitVectorDigits(*gterm->TheLiteral);
+        const std::string& termDigits = BitVectorDigits(*term->TheLiteral);
+        if (!grammarDigits.empty() && !termDigits.empty()) {
+            return grammarDigits == termDigits;
+        }
         return EqualIgnoringCase(HexDigits(grammarText), HexDigits(termText));
     }
     return false;
+}
+
+const std::string& GrammarVisitor::BitVectorDigits(const Literal& literal) {
+    auto known = DigitsOfLiteral.find(&literal);
+    if (known != DigitsOfLiteral.end()) {
+        return known->second;
+    }
+    // What HexDigits gives for such a text, in lower case, in one pass.
+    static const char kHexDigits[] = "0123456789abcdef";
+    const std::string& text = literal.LiteralString;
+    std::string digits;
+    if (text.size() > 2 && text[0] == '#' && IsRadixMark(text[1])) {
+        const bool hex = std::tolower(static_cast<unsigned char>(text[1])) == 'x';
+        digits.reserve(hex ? text.size() - 2 : (text.size() + 1) / 4);
+        unsigned group = 0;
+        for (size_t i = 2; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (hex ? std::isxdigit(c) == 0 : c != '0' && c != '1') {
+                digits.clear();
+                break;
+            }
+            if (hex) {
+                digits += static_cast<char>(std::tolower(c));
+                continue;
+            }
+            // Groups of four binary digits from the left, the last one perhaps shorter.
+            group = 2 * group + (c - '0');
+            if ((i - 2) % 4 == 3 || i + 1 == text.size()) {
+                digits += kHexDigits[group];
+                group = 0;
+            }
+        }
+    }
+    return DigitsOfLiteral.emplace(&literal, std::move(digits)).first->second;
 }
 
 bool GrammarVisitor::MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const {

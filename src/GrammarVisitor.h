@@ -99,7 +99,10 @@ private:
     bool SameOutsideLet(const std::unordered_map<std::string, std::string>& before, const LetGTerm* gterm) const;
     static bool NextPairing(std::vector<size_t>& pairing);
     bool MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm);
-    bool MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm) const;
+    bool MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm);
+    /// The hexadecimal digits in lower case of a bit-vector literal written as the scanner reads
+    /// one (#b or #x, then digits), worked out once per literal; empty for any other text.
+    const std::string& BitVectorDigits(const Literal& literal);
     bool MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const;
     /// The sort of the solution's formal argument of that name, or null.
     const SortExpr* SolutionArgumentSort(const std::string& name) const;
@@ -131,6 +134,8 @@ private:
     [[gnu::noinline]] void Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches);
 
     std::unique_ptr<GTerm> StartGTerm;
+    /// BitVectorDigits of the literals compared so far.
+    std::unordered_map<const Literal*, std::string> DigitsOfLiteral;
     /// Exact count, saturating far above what NumMatched can show.
     int64_t TotalMatched = 0;
     /// Pairings of let bindings tried so far; the search gives up past a bound (see VisitLetTerm).

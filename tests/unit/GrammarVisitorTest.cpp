@@ -140,6 +140,9 @@ TEST(GrammarVisitorTest, ComparesBitVectorLiteralsAcrossBasesAndCase) {
         {"hex digits differ only in case", bv("#x0F", "#x0f", 8).c_str(), true, 1},
         {"same value, more digits", bv("#x0", "#x00", 8).c_str(), false, 0},
         {"different value", bv("#b0001", "#x2", 4).c_str(), false, 0},
+        // Binary digits go to hexadecimal in groups of four from the left, the last one shorter.
+        {"binary of a length that is no multiple of four", bv("#xB0", "#b10110", 5).c_str(), true, 1},
+        {"the same, grouped from the right", bv("#x16", "#b10110", 5).c_str(), false, 0},
     });
 }
 
