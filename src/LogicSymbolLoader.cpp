@@ -10,7 +10,18 @@ bool LogicSymbolLoader::BVLoaded = false;
 
 SortRegistry::~SortRegistry() { Clear(); }
 
+bool SortRegistry::IsSharedWidth(const SortExpr& sort) {
+    if (sort.Kind != SORTKIND_BV) {
+        return false;
+    }
+    const uint32_t width = static_cast<const BVSortExpr&>(sort).Size;
+    return width >= 1 && width <= TheoryView::kSharedWidths;
+}
+
 bool SortRegistry::Insert(std::unique_ptr<const SortExpr> sort) {
+    if (IsSharedWidth(*sort)) {
+        return InsertWidth(static_cast<const BVSortExpr&>(*sort).Size);
+    }
     if (!Sorts.insert(sort.get()).second) {
         return false;
     }
@@ -18,13 +29,27 @@ bool SortRegistry::Insert(std::unique_ptr<const SortExpr> sort) {
     return true;
 }
 
-bool SortRegistry::Contains(const SortExpr& sort) const { return Sorts.count(&sort) != 0; }
+bool SortRegistry::InsertWidth(uint32_t width) {
+    if (Widths.test(width - 1)) {
+        return false;
+    }
+    Widths.set(width - 1);
+    return true;
+}
+
+bool SortRegistry::Contains(const SortExpr& sort) const {
+    if (IsSharedWidth(sort)) {
+        return Widths.test(static_cast<const BVSortExpr&>(sort).Size - 1);
+    }
+    return Sorts.count(&sort) != 0;
+}
 
 void SortRegistry::Clear() {
     for (const SortExpr* sort : Sorts) {
         delete sort;
     }
     Sorts.clear();
+    Widths.reset();
 }
 
 namespace {
@@ -56,7 +81,7 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
     global.HoldBaseTheories();
     // A width registered here is one whose functions this table gets.
     for (uint32_t width = 1; width <= TheoryView::kSharedWidths; ++width) {
-        if (RegisteredTypes.Insert(std::make_unique<BVSortExpr>(SourceLocation::None, width))) {
+        if (RegisteredTypes.InsertWidth(width)) {
             BVLoaded = true;
             global.HoldBitVectorWidth(width);
         }

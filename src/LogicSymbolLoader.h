@@ -1,7 +1,9 @@
 #pragma once
 
 #include "SortExpr.h"
+#include "TheoryFunctions.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,17 +26,21 @@ public:
 
     /// Adds the sort unless an equal one is present (then the argument is dropped).
     bool Insert(std::unique_ptr<const SortExpr> sort);
+    /// Adds the bit-vector sort of a width from 1 to TheoryView::kSharedWidths, as Insert would.
+    bool InsertWidth(uint32_t width);
     bool Contains(const SortExpr& sort) const;
-    size_t Size() const { return Sorts.size(); }
-    bool Empty() const { return Sorts.empty(); }
+    size_t Size() const { return Sorts.size() + Widths.count(); }
+    bool Empty() const { return Sorts.empty() && Widths.none(); }
     /// Deletes every sort.
     void Clear();
 
-    SortSet::const_iterator begin() const { return Sorts.begin(); }
-    SortSet::const_iterator end() const { return Sorts.end(); }
-
 private:
+    /// Is sort a bit-vector sort that Widths keeps?
+    static bool IsSharedWidth(const SortExpr& sort);
+
     SortSet Sorts;
+    /// The bit-vector sorts of widths 1 to 64, as bits: every load registers all of them.
+    std::bitset<TheoryView::kSharedWidths> Widths;
 };
 
 /// Binds the built-in theories into a symbol table and keeps the process-wide registry of the
