@@ -28,8 +28,8 @@ struct InvConditionSorts {
 
 /// What a let variable's entry keeps of its term.
 enum class LetEntryTerm {
-    Copy, ///< a copy, for a scope that the tree keeps and later passes read
-    None, ///< nothing, for a scope that no pass reads a term from (one sort computation, a walk)
+    Copy, ///< a copy of the term as written
+    None, ///< nothing: no pass reads a let variable's term from a scope
 };
 
 enum SymtabEntryKind : int32_t {

@@ -1,6 +1,7 @@
 #include "SymtabBuilder.h"
 
 #include "ASTCmd.h"
+#include "CloneUtil.h"
 #include "LogicSymbolLoader.h"
 #include "PelorinParserException.h"
 #include "PushedScope.h"
@@ -17,6 +18,13 @@ const char* const kPlainMissingTail = " \n";
 const char* const kTransMissingTail =
     "  The arguments for the transition condition should be twice the length to include primed version of the "
     "arguments as well.\n";
+
+/// What the table keeps of a definition: its name, formals and result sort. No lookup reads the
+/// body, and a copy of it would cost as much as the definition itself.
+std::unique_ptr<FunDefCmd> SignatureOf(const FunDefCmd& def) {
+    return std::make_unique<FunDefCmd>(def.Location, def.FunName, CloneAll(def.Arguments), CloneOrNull(def.RetSort),
+                                       nullptr, nullptr);
+}
 
 } // namespace
 
@@ -112,7 +120,7 @@ void SymtabBuilder::VisitFunDefCmd(const FunDefCmd* node) {
     const std::vector<const SortExpr*> argSorts = SortsOf(node->Arguments);
     CheckFunctionIsNew(node->FunName, argSorts, node->Location);
     CheckFunctionIsNew("_" + node->FunName, argSorts, node->Location);
-    Symtab->BindUserFun(node->CloneFunDef());
+    Symtab->BindUserFun(SignatureOf(*node));
 }
 
 void SymtabBuilder::VisitSynthFunCmd(const SynthFunCmd* node) {
@@ -153,7 +161,8 @@ void SymtabBuilder::VisitLetBindingTerm(const LetBindingTerm* node) {
         node->VarSort->Accept(this);
     }
     node->BoundToTerm->Accept(this);
-    Symtab->BindLet(*node, LetEntryTerm::Copy);
+    // No pass reads a let variable's term from the scope the node keeps.
+    Symtab->BindLet(*node, LetEntryTerm::None);
     if (!sortWritten) {
         // Registered as a written sort would have been, so both spellings check alike.
         node->VarSort->Accept(this);

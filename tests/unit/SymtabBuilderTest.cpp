@@ -199,11 +199,15 @@ TEST_F(SymtabBuilderTest, BindingsWithoutSortAreTypedWhereverTheyStand) {
     BindingSorts sorts;
     program->Accept(&sorts);
     EXPECT_EQ(sorts.Kinds, (std::vector<int>{SORTKIND_BOOL, SORTKIND_BOOL, SORTKIND_INT, SORTKIND_BOOL}));
-    // The table's own copy of the definition was made after its lets were typed.
+    // The table keeps the definition's signature, not a copy of its body.
     IntSortExpr intSort;
-    BindingSorts copied;
-    Facade->GetSymbolTable()->LookupFun("f", {&intSort})->GetFunDef()->Accept(&copied);
-    EXPECT_EQ(copied.Kinds, (std::vector<int>{SORTKIND_BOOL, SORTKIND_BOOL, SORTKIND_INT}));
+    const FunDefCmd* kept = Facade->GetSymbolTable()->LookupFun("f", {&intSort})->GetFunDef();
+    EXPECT_EQ(kept->FunName, "f");
+    ASSERT_EQ(kept->Arguments.size(), 1u);
+    EXPECT_EQ(kept->Arguments[0]->Name, "a");
+    EXPECT_EQ(kept->Arguments[0]->Sort->Kind, SORTKIND_INT);
+    EXPECT_EQ(kept->RetSort->Kind, SORTKIND_BOOL);
+    EXPECT_EQ(kept->Def, nullptr);
 }
 
 TEST_F(SymtabBuilderTest, ScopesAreStoredInTheNodes) {
