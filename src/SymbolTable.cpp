@@ -67,26 +67,30 @@ TermUPtr CopyAsWritten(const Term& term) {
                                      std::make_unique<SymbolTableScope>());
 }
 
-/// What ToMangleString returns, appended without a string of its own for the common sorts.
-void AppendMangle(std::string& key, const SortExpr& sort) {
+/// Appends "_@_" and what ToMangleString returns, in one piece for the common sorts.
+void AppendArgument(std::string& key, const SortExpr& sort) {
     switch (sort.Kind) {
-    case SORTKIND_INT: key += "Int"; return;
-    case SORTKIND_BOOL: key += "Bool"; return;
-    case SORTKIND_REAL: key += "Real"; return;
-    case SORTKIND_STRING: key += "String"; return;
+    case SORTKIND_INT: key.append("_@_Int", 6); return;
+    case SORTKIND_BOOL: key.append("_@_Bool", 7); return;
+    case SORTKIND_REAL: key.append("_@_Real", 7); return;
+    case SORTKIND_STRING: key.append("_@_String", 9); return;
     case SORTKIND_BV: {
-        key += "BV";
         char digits[10];
         size_t n = 0;
         for (uint32_t width = static_cast<const BVSortExpr&>(sort).Size; n == 0 || width != 0; width /= 10) {
             digits[n++] = static_cast<char>('0' + width % 10);
         }
-        while (n != 0) {
-            key += digits[--n];
+        char text[5 + sizeof digits] = {'_', '@', '_', 'B', 'V'};
+        for (size_t i = 0; i < n; ++i) {
+            text[5 + i] = digits[n - 1 - i];
         }
+        key.append(text, 5 + n);
         return;
     }
-    default: key += sort.ToMangleString(); return;
+    default:
+        key += kArgSortSeparator;
+        key += sort.ToMangleString();
+        return;
     }
 }
 
@@ -102,8 +106,7 @@ void BuildFunctionKey(std::string& key, const std::string& name, const std::vect
     const size_t mangled = MangledCount(name, argSorts.size());
     key = name;
     for (size_t i = 0; i < mangled; ++i) {
-        key += kArgSortSeparator;
-        AppendMangle(key, *resolve(argSorts[i]));
+        AppendArgument(key, *resolve(argSorts[i]));
     }
 }
 
