@@ -52,7 +52,8 @@ const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& fun
     if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
         throw PelorinParserException("Identifier \"" + funName + texts.NotAFunction);
     }
-    const SymbolTableEntry* bare = table->Lookup(funName);
+    // Most tables bind no invariant: then the bare name needs no lookup in every scope.
+    const SymbolTableEntry* bare = table->MayBindInvariants() ? table->Lookup(funName) : nullptr;
     if (bare != nullptr && bare->GetKind() == STENTRY_SYNTH_INVARIANT) {
         throw PelorinParserException("Identifier \"" + funName + texts.Invariant);
     }

@@ -170,6 +170,9 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     if (slot) {
         throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
     }
+    if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT) {
+        BindsInvariants = true;
+    }
     slot = std::move(entry);
 }
 
@@ -224,6 +227,7 @@ std::unique_ptr<SymbolTableEntry> CloneEntry(const SymbolTableEntry& entry) {
 std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     auto copy = std::make_unique<SymbolTableScope>();
     copy->Theories = Theories;
+    copy->BindsInvariants = BindsInvariants;
     for (const auto& binding : Bindings) {
         copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
     }
@@ -254,6 +258,10 @@ const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+bool SymbolTable::MayBindInvariants() const {
+    return std::any_of(Scopes.begin(), Scopes.end(), [](const auto& scope) { return scope->MayBindInvariants(); });
 }
 
 const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {

@@ -114,12 +114,15 @@ public:
     /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
     void HoldBitVectorWidth(uint32_t width) { Theories.Widths.set(width - 1); }
     const TheoryView& HeldTheories() const { return Theories; }
+    /// False while no invariant has been bound here through CheckedBind.
+    bool MayBindInvariants() const { return BindsInvariants; }
 
     /// A null entry counts as unbound. The theory functions the scope holds are not in it.
     std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
 
 private:
     TheoryView Theories;
+    bool BindsInvariants = false;
 };
 
 /// A stack of scopes over the global scope, which always stays.
@@ -134,6 +137,8 @@ public:
     std::unique_ptr<SymbolTableScope> Pop();
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
+    /// False when no scope binds an invariant, so that no name looked up can be one.
+    bool MayBindInvariants() const;
     const SymbolTableEntry* LookupSort(const std::string& name) const;
     const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
     /// Follows named sorts to their definition, also inside array sorts. The result is the sort

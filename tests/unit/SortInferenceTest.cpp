@@ -2,6 +2,7 @@
 #include "ParseSupport.h"
 
 #include "GTerm.h"
+#include "LogicSymbolLoader.h"
 #include "SymbolTable.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,24 @@ TEST_F(SortInferenceTest, Terms) {
         EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
         EXPECT_EQ(Table->Scopes.size(), 1u) << c.Text;
     }
+}
+
+// An application of an invariant fails wherever the invariant is bound: in a copy of the
+// table, and in a scope above the global one.
+TEST_F(SortInferenceTest, InvariantsAreFoundInCopiesAndInnerScopes) {
+    const std::string applied = "error: Identifier \"inv\" is an invariant and cannot be explicitly ref to.";
+    std::unique_ptr<SymbolTable> copy = Table->Clone();
+    EXPECT_EQ(SortOf(ParseTerm("(inv 1 2)"), copy.get()), applied);
+
+    SymbolTable table;
+    LogicSymbolLoader::LoadTheories(&table);
+    EXPECT_EQ(SortOf(ParseTerm("(and true)"), &table), "Bool");
+    table.Push();
+    const IntSortExpr intSort;
+    table.BindSynthInv("and", {&intSort});
+    EXPECT_EQ(SortOf(ParseTerm("(and true)"), &table),
+              "error: Identifier \"and\" is an invariant and cannot be explicitly ref to.");
+    (void)table.Pop();
 }
 
 TEST_F(SortInferenceTest, OperatorsOfTwoOrMoreArgumentsTakeOne) {
