@@ -60,16 +60,56 @@ const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& fun
     return static_cast<const FunSortExpr*>(sort)->RetSort.get();
 }
 
-/// The sorts of an application's arguments, left to right; the first error ends the search.
-template <typename Node>
-std::vector<const SortExpr*> ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args) {
-    std::vector<const SortExpr*> sorts;
-    sorts.reserve(args.size());
-    for (const auto& arg : args) {
-        sorts.push_back(arg->GetTermSort(table));
+/// Lends the lists that hold the argument sorts of applications, one per level of nesting, and
+/// keeps them for the next application at that level: a list of its own would cost each node
+/// an allocation.
+class SortListPool {
+public:
+    std::vector<const SortExpr*>& Acquire() {
+        if (InUse == Lists.size()) {
+            Lists.push_back(std::make_unique<std::vector<const SortExpr*>>());
+        }
+        std::vector<const SortExpr*>& list = *Lists[InUse++];
+        list.clear();
+        return list;
     }
-    return sorts;
-}
+    void Release() { --InUse; }
+
+private:
+    std::vector<std::unique_ptr<std::vector<const SortExpr*>>> Lists;
+    size_t InUse = 0;
+};
+
+/// The sorts of an application's arguments, left to right, in a list lent for the loan's
+/// lifetime; the first error ends the search.
+class ArgumentSorts {
+public:
+    template <typename Node>
+    ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args) : Sorts(Pool().Acquire()) {
+        try {
+            Sorts.reserve(args.size());
+            for (const auto& arg : args) {
+                Sorts.push_back(arg->GetTermSort(table));
+            }
+        } catch (...) {
+            Pool().Release();
+            throw;
+        }
+    }
+    ~ArgumentSorts() { Pool().Release(); }
+    ArgumentSorts(const ArgumentSorts&) = delete;
+    ArgumentSorts& operator=(const ArgumentSorts&) = delete;
+
+    const std::vector<const SortExpr*>& Get() const { return Sorts; }
+
+private:
+    static SortListPool& Pool() {
+        static SortListPool pool;
+        return pool;
+    }
+
+    std::vector<const SortExpr*>& Sorts;
+};
 
 /// The theories bind these with two arguments; written with one, as real benchmarks do and as
 /// the SMT solvers accept, the application has the sort it has with two of that argument's sort.
@@ -162,7 +202,10 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
-const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const { return SortOfApplication(table, ArgumentSorts(table, Args)); }
+const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
+    const ArgumentSorts argSorts(table, Args);
+    return SortOfApplication(table, argSorts.Get());
+}
 
 const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {
     const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts);
@@ -173,7 +216,8 @@ const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector
 }
 
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
-    const SymbolTableEntry* entry = LookupApplication(table, FunName, ArgumentSorts(table, Args));
+    const ArgumentSorts argSorts(table, Args);
+    const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts.Get());
     if (entry == nullptr) {
         throw PelorinParserException("Could not resolve identifier \"" + FunName + "\"");
     }
