@@ -95,7 +95,7 @@ struct LocatedText {
 %type <cmd> command set_logic_cmd define_fun_cmd declare_fun_cmd synth_fun_cmd
 %type <cmd> synth_inv_cmd check_synth_cmd constraint_cmd inv_constraint_cmd
 %type <cmd> define_sort_cmd set_options_cmd declare_var_cmd declare_primed_var_cmd
-%type <text> symbol int_const bool_const bv_const real_const string_const option_value
+%type <text> int_const option_value
 %type <list> symbol_list enum_cons_list
 %type <list> option_list option_pairs
 %type <sort> sort keyword_sort
@@ -157,26 +157,26 @@ command
 /* Commands: each is located just after its closing parenthesis. */
 
 set_logic_cmd
-    : TK_LPAREN TK_SET_LOGIC symbol TK_RPAREN {
+    : TK_LPAREN TK_SET_LOGIC TK_SYMBOL TK_RPAREN {
           CheckLogic($3);
           $$ = std::make_unique<SetLogicCmd>(Here(), $3).release();
       }
     ;
 
 declare_var_cmd
-    : TK_LPAREN TK_DECLARE_VAR symbol sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_VAR TK_SYMBOL sort TK_RPAREN {
           $$ = std::make_unique<VarDeclCmd>(Here(), $3, Take($4)).release();
       }
     ;
 
 declare_primed_var_cmd
-    : TK_LPAREN TK_DECLARE_PRIMED_VAR symbol sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_PRIMED_VAR TK_SYMBOL sort TK_RPAREN {
           $$ = std::make_unique<PrimedVarDeclCmd>(Here(), $3, Take($4)).release();
       }
     ;
 
 define_sort_cmd
-    : TK_LPAREN TK_DEFINE_SORT symbol sort TK_RPAREN {
+    : TK_LPAREN TK_DEFINE_SORT TK_SYMBOL sort TK_RPAREN {
           auto sort = Take($4);
           if (sort->Kind == SORTKIND_ENUM) {
               static_cast<EnumSortExpr&>(*sort).EnumSortName = $3.Str();
@@ -202,7 +202,7 @@ option_pairs
 
 /* Goes straight to its list: options never nest. */
 option_pair
-    : TK_LPAREN symbol option_value TK_RPAREN { lists.Options.Add(OptionPair($2.Str(), $3.Str())); }
+    : TK_LPAREN TK_SYMBOL option_value TK_RPAREN { lists.Options.Add(OptionPair($2.Str(), $3.Str())); }
     ;
 
 /* Reduced before the next token is read, so the report names the offending string. */
@@ -216,7 +216,7 @@ option_value
     ;
 
 define_fun_cmd
-    : TK_LPAREN TK_DEFINE_FUN symbol arg_list sort term TK_RPAREN {
+    : TK_LPAREN TK_DEFINE_FUN TK_SYMBOL arg_list sort term TK_RPAREN {
           auto sort = Take($5);
           auto def = Take($6);
           $$ = std::make_unique<FunDefCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), std::move(def),
@@ -225,7 +225,7 @@ define_fun_cmd
     ;
 
 declare_fun_cmd
-    : TK_LPAREN TK_DECLARE_FUN symbol TK_LPAREN sort_list TK_RPAREN sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_FUN TK_SYMBOL TK_LPAREN sort_list TK_RPAREN sort TK_RPAREN {
           auto sort = Take($7);
           $$ = std::make_unique<FunDeclCmd>(Here(), $3, lists.Sorts.Close($5), std::move(sort)).release();
       }
@@ -242,19 +242,19 @@ constraint_cmd
     ;
 
 inv_constraint_cmd
-    : TK_LPAREN TK_INV_CONSTRAINT symbol symbol symbol symbol TK_RPAREN {
+    : TK_LPAREN TK_INV_CONSTRAINT TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_RPAREN {
           $$ = std::make_unique<InvConstraintCmd>(Here(), $3, $4, $5, $6).release();
       }
     ;
 
 synth_fun_cmd
-    : TK_LPAREN TK_SYNTH_FUN symbol arg_list sort TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
           auto sort = Take($5);
           auto args = lists.Args.Close($4);
           $$ = std::make_unique<SynthFunCmd>(Here(), $3, std::move(args), std::move(sort), lists.NTDefs.Close($7),
                                              std::make_unique<SymbolTableScope>()).release();
       }
-    | TK_LPAREN TK_SYNTH_FUN symbol arg_list sort TK_RPAREN {
+    | TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_RPAREN {
           auto sort = Take($5);
           $$ = std::make_unique<SynthFunCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
@@ -262,12 +262,12 @@ synth_fun_cmd
     ;
 
 synth_inv_cmd
-    : TK_LPAREN TK_SYNTH_INV symbol arg_list TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
           auto args = lists.Args.Close($4);
           $$ = std::make_unique<SynthInvCmd>(Here(), $3, std::move(args), lists.NTDefs.Close($6),
                                              std::make_unique<SymbolTableScope>()).release();
       }
-    | TK_LPAREN TK_SYNTH_INV symbol arg_list TK_RPAREN {
+    | TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_RPAREN {
           $$ = std::make_unique<SynthInvCmd>(Here(), $3, lists.Args.Close($4), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
       }
@@ -275,13 +275,9 @@ synth_inv_cmd
 
 /* Symbols, sorts and argument lists. */
 
-symbol
-    : TK_SYMBOL { $$ = $1; }
-    ;
-
 sort
     : keyword_sort { $$ = $1; }
-    | symbol { $$ = std::make_unique<NamedSortExpr>(Here(), $1).release(); }
+    | TK_SYMBOL { $$ = std::make_unique<NamedSortExpr>(Here(), $1).release(); }
     ;
 
 /* The sorts that do not begin with a symbol. */
@@ -308,8 +304,8 @@ enum_cons_list
     ;
 
 symbol_list
-    : symbol_list symbol { $$ = $1; lists.Symbols.Add($2.Str()); }
-    | symbol { $$ = lists.Symbols.Open(); lists.Symbols.Add($1.Str()); }
+    : symbol_list TK_SYMBOL { $$ = $1; lists.Symbols.Add($2.Str()); }
+    | TK_SYMBOL { $$ = lists.Symbols.Open(); lists.Symbols.Add($1.Str()); }
     ;
 
 sort_list
@@ -327,7 +323,7 @@ arg_pairs
     ;
 
 arg_pair
-    : TK_LPAREN symbol sort TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort TK_RPAREN {
           auto sort = Take($3);
           $$ = std::make_unique<ArgSortPair>(Here(), $2, std::move(sort)).release();
       }
@@ -336,41 +332,43 @@ arg_pair
 /* Literals. */
 
 int_const : TK_INT_LITERAL { $$ = $1; } ;
-bool_const : TK_BOOL_LITERAL { $$ = $1; } ;
-bv_const : TK_BV_LITERAL { $$ = $1; } ;
-real_const : TK_REAL_LITERAL { $$ = $1; } ;
-string_const : TK_STRING_LITERAL { $$ = $1; } ;
 
 literal
     : plain_literal { $$ = $1; }
     | enum_literal { $$ = $1; }
     ;
 
-enum_literal : symbol TK_DOUBLE_COLON symbol { $$ = MakeEnumLiteral($1, $3, Here()).release(); } ;
+enum_literal : TK_SYMBOL TK_DOUBLE_COLON TK_SYMBOL { $$ = MakeEnumLiteral($1, $3, Here()).release(); } ;
 
 /* The literals that do not begin with a symbol. */
 plain_literal
-    : int_const { $$ = MakeLiteral($1, std::make_unique<IntSortExpr>()).release(); }
-    | bool_const { $$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()).release(); }
-    | bv_const {
+    : TK_INT_LITERAL { $$ = MakeLiteral($1, std::make_unique<IntSortExpr>()).release(); }
+    | TK_BOOL_LITERAL { $$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()).release(); }
+    | TK_BV_LITERAL {
           $$ = MakeLiteral($1, std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth($1))).release();
       }
-    | real_const { $$ = MakeLiteral($1, std::make_unique<RealSortExpr>()).release(); }
-    | string_const { $$ = MakeLiteral($1, std::make_unique<StringSortExpr>()).release(); }
+    | TK_REAL_LITERAL { $$ = MakeLiteral($1, std::make_unique<RealSortExpr>()).release(); }
+    | TK_STRING_LITERAL { $$ = MakeLiteral($1, std::make_unique<StringSortExpr>()).release(); }
     ;
 
 /* Terms. */
 
+/* The forms of unnamed_term come first, spelled out again rather than reduced through it: most
+   tokens of a large file are terms, and each reduction costs. */
 term
-    : unnamed_term { $$ = $1; }
+    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
+          $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
+      }
+    | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
+    | let_term { $$ = $1; }
     /* Reduced only once the next token shows that no "::" follows. */
-    | symbol { $$ = std::make_unique<SymbolTerm>(Here(), $1).release(); }
+    | TK_SYMBOL { $$ = std::make_unique<SymbolTerm>(Here(), $1).release(); }
     | enum_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
     ;
 
 /* The terms that do not begin with a symbol. */
 unnamed_term
-    : TK_LPAREN symbol term_list TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
           $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
       }
     | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
@@ -394,26 +392,26 @@ let_bindings
    sort of its term. Whether a symbol after the name is the sort or the term shows only at the token
    after it, so the symbol keeps its own position for the sort it may turn out to be. */
 let_binding
-    : TK_LPAREN symbol keyword_sort term TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL keyword_sort term TK_RPAREN {
           auto sort = Take($3);
           auto bound = Take($4);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       }
-    | TK_LPAREN symbol bound_symbol term TK_RPAREN {
+    | TK_LPAREN TK_SYMBOL bound_symbol term TK_RPAREN {
           auto bound = Take($4);
           auto sort = std::make_unique<NamedSortExpr>($3.Location(), $3.Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       }
-    | TK_LPAREN symbol bound_symbol TK_RPAREN {
+    | TK_LPAREN TK_SYMBOL bound_symbol TK_RPAREN {
           auto bound = std::make_unique<SymbolTerm>(Here(), $3.Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
-    | TK_LPAREN symbol bound_symbol enum_tail TK_RPAREN {
+    | TK_LPAREN TK_SYMBOL bound_symbol enum_tail TK_RPAREN {
           auto literal = MakeEnumLiteral($3.Text, $4.Text, $4.Location());
           auto bound = std::make_unique<LiteralTerm>($4.Location(), std::move(literal));
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
-    | TK_LPAREN symbol unnamed_term TK_RPAREN {
+    | TK_LPAREN TK_SYMBOL unnamed_term TK_RPAREN {
           auto bound = Take($3);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       }
@@ -424,7 +422,7 @@ bound_symbol
     ;
 
 enum_tail
-    : TK_DOUBLE_COLON symbol { $$ = LocatedText{$2, Here().LineNum, Here().ColNum}; }
+    : TK_DOUBLE_COLON TK_SYMBOL { $$ = LocatedText{$2, Here().LineNum, Here().ColNum}; }
     ;
 
 term_list
@@ -440,7 +438,7 @@ nt_defs
     ;
 
 nt_def
-    : TK_LPAREN symbol sort TK_LPAREN gterm_list TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort TK_LPAREN gterm_list TK_RPAREN TK_RPAREN {
           auto sort = Take($3);
           $$ = std::make_unique<NTDef>(Here(), $2, std::move(sort), lists.GTerms.Close($5)).release();
       }
@@ -453,9 +451,9 @@ gterm_list
 
 gterm
     /* Reduced only once the next token shows that no "::" follows. */
-    : symbol { $$ = std::make_unique<SymbolGTerm>(Here(), $1).release(); }
+    : TK_SYMBOL { $$ = std::make_unique<SymbolGTerm>(Here(), $1).release(); }
     | literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
-    | TK_LPAREN symbol gterm_args TK_RPAREN {
+    | TK_LPAREN TK_SYMBOL gterm_args TK_RPAREN {
           $$ = std::make_unique<FunGTerm>(Here(), $2, lists.GTerms.Close($3)).release();
       }
     | TK_LPAREN TK_CONSTANT sort TK_RPAREN { $$ = std::make_unique<ConstantGTerm>(Here(), Take($3)).release(); }
@@ -485,7 +483,7 @@ let_gbindings
     ;
 
 let_gbinding
-    : TK_LPAREN symbol sort gterm TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort gterm TK_RPAREN {
           auto sort = Take($3);
           auto bound = Take($4);
           $$ = std::make_unique<LetBindingGTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
