@@ -219,6 +219,31 @@ TEST(ScannerTest, CountersGiveTheLineAndTheColumnAfterEachToken) {
     EXPECT_EQ(tokens.back().Text, "");
 }
 
+TEST(ScannerTest, TokensThatStopShortGiveBackWhatFollowsTheirFirstToken) {
+    const struct {
+        const char* Input;
+        std::vector<Scanned> Tokens; // without the end token
+    } cases[] = {
+        {"3.x", {{Token::TK_INT_LITERAL, "3", 1, 1}, {Token::TK_SYMBOL, ".x", 1, 3}}},
+        {"12. 5",
+         {{Token::TK_INT_LITERAL, "12", 1, 2}, {Token::TK_SYMBOL, ".", 1, 3}, {Token::TK_INT_LITERAL, "5", 1, 5}}},
+        {"\"ab\n", {{Token::TK_BAD_CHAR, "\"", 1, 1}, {Token::TK_SYMBOL, "ab", 1, 3}}},
+        {"#bz", {{Token::TK_BAD_CHAR, "#", 1, 1}, {Token::TK_SYMBOL, "bz", 1, 3}}},
+        {" #x)", {{Token::TK_BAD_CHAR, "#", 1, 2}, {Token::TK_SYMBOL, "x", 1, 3}, {Token::TK_RPAREN, ")", 1, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        std::vector<Scanned> tokens = Tokenise(c.Input);
+        ASSERT_EQ(tokens.size(), c.Tokens.size() + 1);
+        for (size_t i = 0; i < c.Tokens.size(); ++i) {
+            EXPECT_EQ(tokens[i].Kind, c.Tokens[i].Kind) << "token " << i;
+            EXPECT_EQ(tokens[i].Text, c.Tokens[i].Text) << "token " << i;
+            EXPECT_EQ(tokens[i].Line, c.Tokens[i].Line) << "token " << i;
+            EXPECT_EQ(tokens[i].Col, c.Tokens[i].Col) << "token " << i;
+        }
+    }
+}
+
 TEST(ScannerTest, ResetStartsEachInputAfreshAfterAnUnfinishedComment) {
     std::vector<Scanned> first = Tokenise("a\nb ; no newline at the end");
     EXPECT_EQ(first.back().Line, 2);
