@@ -26,8 +26,8 @@ namespace {
 // adds nothing to the tree but scopes and the sorts of let bindings written without one. Those
 // come back as written sorts, which the check visits before the bound term instead of after it.
 // Visiting a number sort, Bool, a bit-vector of a width every table registers, or a sort name
-// has no effect; other sorts register their functions then, and an enumeration comes back without
-// its name. Invariant commands compile to other commands.
+// has no effect; other sorts register their functions then. Invariant commands compile to other
+// commands.
 
 // The parse stack is bounded (kMaxParseStackEntries, 10000) and a written let sort adds to it.
 // A level of terms or grammar terms takes at most seven entries, a command and its deepest sort a

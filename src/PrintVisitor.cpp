@@ -311,6 +311,10 @@ void PrintVisitor::VisitFunSortExpr(const FunSortExpr*) {}
 void PrintVisitor::VisitBoolSortExpr(const BoolSortExpr*) { Raw << "Bool"; }
 
 void PrintVisitor::VisitEnumSortExpr(const EnumSortExpr* node) {
+    if (NameEnumerations && !node->EnumSortName.empty()) {
+        Raw << node->EnumSortName;
+        return;
+    }
     Raw << "(Enum (";
     for (const auto& constructor : node->EnumConstructors) {
         Raw << constructor << ' ';
@@ -324,7 +328,12 @@ void PrintVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
     Raw << '(' << node->VarName << ' ';
     // A binding that was never typed has no sort to show.
     if (!OmitLetSorts && node->VarSort != nullptr) {
+        // The check gives a binding the resolved sort of its term. An enumeration of a
+        // define-sort is written by its name: written out in full it would be another, nameless
+        // sort, and the printed text would no longer check.
+        NameEnumerations = true;
         node->VarSort->Accept(this);
+        NameEnumerations = false;
         Raw << ' ';
     }
     node->BoundToTerm->Accept(this);

@@ -40,6 +40,8 @@ public:
 private:
     /// Out, written token by token.
     RawWriter Raw;
+    /// Set while a let binding's sort is printed: enumerations of a define-sort print as its name.
+    bool NameEnumerations = false;
 
     void Indent();
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.

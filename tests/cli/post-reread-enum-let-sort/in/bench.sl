@@ -1,5 +1,5 @@
-; The let's sort is given by the check: an enumeration, which the compiled file writes out
-; without its name, so that the compiled benchmark no longer checks.
+; The let's sort is given by the check: an enumeration, which the compiled file writes by its
+; name, so that the compiled benchmark checks again; the query then has no form for its variable.
 (set-logic LIA)
 (define-sort Colors (Enum (red green)))
 (synth-fun f ((x Int)) Int)
