@@ -31,21 +31,6 @@ void ReportSyntaxError() {
     throw ProcessExit{1};
 }
 
-bool CarriesText(int kind) {
-    using Token = GrammarParser::token;
-    switch (kind) {
-    case Token::TK_BOOL_LITERAL:
-    case Token::TK_INT_LITERAL:
-    case Token::TK_STRING_LITERAL:
-    case Token::TK_REAL_LITERAL:
-    case Token::TK_BV_LITERAL:
-    case Token::TK_SYMBOL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CheckLogic(std::string_view logic) {
     for (const char* name : kLogicNames) {
         if (logic == name) {

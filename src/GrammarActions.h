@@ -82,9 +82,6 @@ SourceLocation Here();
 /// recovery.
 [[noreturn]] void ReportSyntaxError();
 
-/// Whether a token of this kind carries its text as its value.
-bool CarriesText(int kind);
-
 /// Throws unless the logic is one of those the tool knows.
 void CheckLogic(std::string_view logic);
 
@@ -128,10 +125,10 @@ int yylex(GrammarParser::value_type* value, const Stack& stack) {
     if (kind == GrammarParser::token::TK_ARRAY && ArrayNestingFull(stack)) {
         ReportSyntaxError();
     }
-    if (CarriesText(kind)) {
-        const std::string_view text = TokenText();
-        value->text = TextRef{text.data(), text.size()};
-    }
+    // Every token gets the last text: tokens without one of their own never have their value read,
+    // and copying a view costs less than asking which kind carries one.
+    const std::string_view text = TokenText();
+    value->text = TextRef{text.data(), text.size()};
     return kind;
 }
 
