@@ -23,7 +23,7 @@ struct Signature {
 };
 
 // A missing argument is NO_SLOT. Within a group, bound in the order listed.
-const Signature kCore[] = {
+constexpr Signature kCore[] = {
     {"and", {BOOL, BOOL, NO_SLOT}, BOOL},  {"or", {BOOL, BOOL, NO_SLOT}, BOOL},
     {"=>", {BOOL, BOOL, NO_SLOT}, BOOL},   {"not", {BOOL, NO_SLOT, NO_SLOT}, BOOL},
     {"xor", {BOOL, BOOL, NO_SLOT}, BOOL},  {"xnor", {BOOL, BOOL, NO_SLOT}, BOOL},
@@ -32,7 +32,7 @@ const Signature kCore[] = {
     {"ite", {BOOL, BOOL, BOOL}, BOOL},
 };
 
-const Signature kBitVectors[] = {
+constexpr Signature kBitVectors[] = {
     {"distinct", {BV, BV, NO_SLOT}, BOOL},
     {"bvand", {BV, BV, NO_SLOT}, BV},   {"bvor", {BV, BV, NO_SLOT}, BV},    {"bvxor", {BV, BV, NO_SLOT}, BV},
     {"bvxnor", {BV, BV, NO_SLOT}, BV},  {"bvnand", {BV, BV, NO_SLOT}, BV},  {"bvnor", {BV, BV, NO_SLOT}, BV},
@@ -52,7 +52,7 @@ const Signature kBitVectors[] = {
     {"=", {BV, BV, NO_SLOT}, BOOL},
 };
 
-const Signature kIntegers[] = {
+constexpr Signature kIntegers[] = {
     {"+", {INT, INT, NO_SLOT}, INT},    {"-", {INT, INT, NO_SLOT}, INT},    {"*", {INT, INT, NO_SLOT}, INT},
     {"/", {INT, INT, NO_SLOT}, INT},    {"div", {INT, INT, NO_SLOT}, INT},  {"mod", {INT, INT, NO_SLOT}, INT},
     {"abs", {INT, NO_SLOT, NO_SLOT}, INT}, {"-", {INT, NO_SLOT, NO_SLOT}, INT},
@@ -61,7 +61,7 @@ const Signature kIntegers[] = {
     {"ite", {BOOL, INT, INT}, INT},
 };
 
-const Signature kReals[] = {
+constexpr Signature kReals[] = {
     {"+", {REAL, REAL, NO_SLOT}, REAL},  {"-", {REAL, REAL, NO_SLOT}, REAL}, {"-", {REAL, NO_SLOT, NO_SLOT}, REAL},
     {"*", {REAL, REAL, NO_SLOT}, REAL},  {"/", {REAL, REAL, NO_SLOT}, REAL},
     {"<=", {REAL, REAL, NO_SLOT}, BOOL}, {">=", {REAL, REAL, NO_SLOT}, BOOL},
@@ -72,7 +72,7 @@ const Signature kReals[] = {
 };
 
 // No = and ite: those come when a String sort first appears in a program.
-const Signature kStrings[] = {
+constexpr Signature kStrings[] = {
     {"str.len", {STR, NO_SLOT, NO_SLOT}, INT},     {"str.to.int", {STR, NO_SLOT, NO_SLOT}, INT},
     {"int.to.str", {INT, NO_SLOT, NO_SLOT}, STR},  {"str.++", {STR, STR, NO_SLOT}, STR},
     {"str.substr", {STR, INT, INT}, STR},          {"str.prefixof", {STR, STR, NO_SLOT}, BOOL},
@@ -86,19 +86,19 @@ constexpr size_t kSignatureCount =
 
 /// One signature with its number among all of them.
 struct Indexed {
-    const Signature* Sig;
-    uint32_t Number;
-    bool BitVector;
+    const Signature* Sig = nullptr;
+    uint32_t Number = 0;
+    bool BitVector = false;
 };
 
 /// The signatures of one name, in the order listed ("=" and "ite" have the most, one a theory).
 struct Named {
     std::string_view Name;
     uint32_t Count = 0;
-    Indexed Sigs[4];
+    Indexed Sigs[4] = {};
 };
 
-uint32_t NameHash(std::string_view name) {
+constexpr uint32_t NameHash(std::string_view name) {
     uint32_t hash = 2166136261u;
     for (char c : name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -106,27 +106,20 @@ uint32_t NameHash(std::string_view name) {
     return hash;
 }
 
-/// The names in an open-addressing table without allocations, made once: building a map of
-/// strings would cost more than a small file's lookups.
+/// The names in an open-addressing table, built by the compiler: a program pays nothing to
+/// make it.
 class NameIndex {
 public:
-    NameIndex() {
+    constexpr NameIndex() {
         uint32_t number = 0;
-        auto add = [this, &number](const auto& group, bool bitVector) {
-            for (const Signature& sig : group) {
-                Named& slot = SlotOf(sig.Name);
-                slot.Name = sig.Name;
-                slot.Sigs[slot.Count++] = {&sig, number++, bitVector};
-            }
-        };
-        add(kCore, false);
-        add(kBitVectors, true);
-        add(kIntegers, false);
-        add(kReals, false);
-        add(kStrings, false);
+        Add(kCore, false, number);
+        Add(kBitVectors, true, number);
+        Add(kIntegers, false, number);
+        Add(kReals, false, number);
+        Add(kStrings, false, number);
     }
 
-    const Named* Find(std::string_view name) const {
+    constexpr const Named* Find(std::string_view name) const {
         const Named& slot = Slots[Probe(name)];
         return slot.Count == 0 ? nullptr : &slot;
     }
@@ -134,17 +127,27 @@ public:
 private:
     static constexpr uint32_t kSlots = 256; // a power of two, well above the 60-odd names
 
-    uint32_t Probe(std::string_view name) const {
+    template <size_t N>
+    constexpr void Add(const Signature (&group)[N], bool bitVector, uint32_t& number) {
+        for (const Signature& sig : group) {
+            Named& slot = Slots[Probe(sig.Name)];
+            slot.Name = sig.Name;
+            slot.Sigs[slot.Count++] = Indexed{&sig, number++, bitVector};
+        }
+    }
+
+    constexpr uint32_t Probe(std::string_view name) const {
         uint32_t at = NameHash(name) & (kSlots - 1);
         while (Slots[at].Count != 0 && Slots[at].Name != name) {
             at = (at + 1) & (kSlots - 1);
         }
         return at;
     }
-    Named& SlotOf(std::string_view name) { return Slots[Probe(name)]; }
 
-    Named Slots[kSlots];
+    Named Slots[kSlots] = {};
 };
+
+constexpr NameIndex kNames;
 
 struct SigRange {
     const Indexed* Begin;
@@ -156,8 +159,7 @@ struct SigRange {
 SigRange MadeOf(const Named& named) { return {named.Sigs, named.Sigs + named.Count}; }
 
 const Named* SignaturesNamed(std::string_view name) {
-    static const NameIndex index;
-    return index.Find(name);
+    return kNames.Find(name);
 }
 
 std::string_view MangleOf(Slot slot) {
