@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace PelorinParser {
 
@@ -173,6 +172,9 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT) {
         BindsInvariants = true;
     }
+    if (key.find(kArgSortSeparator) != std::string::npos) {
+        BindsFunctionKeys = true;
+    }
     slot = std::move(entry);
 }
 
@@ -228,6 +230,7 @@ std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     auto copy = std::make_unique<SymbolTableScope>();
     copy->Theories = Theories;
     copy->BindsInvariants = BindsInvariants;
+    copy->BindsFunctionKeys = BindsFunctionKeys;
     for (const auto& binding : Bindings) {
         copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
     }
@@ -271,26 +274,39 @@ const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
 
 const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
                                                const std::vector<const SortExpr*>& argSorts) const {
-    // The resolved sorts of the key, kept for the theories, which take three arguments at most.
-    const SortExpr* resolved[3] = {};
-    size_t count = 0;
-    BuildFunctionKey(KeyScratch, name, argSorts, [&](const SortExpr* sort) {
-        const SortExpr* r = ResolveSort(sort);
-        if (count < std::size(resolved)) {
-            resolved[count] = r;
+    // Every sort the key names is resolved first, so that one that cannot be fails as before.
+    const size_t count = MangledCount(name, argSorts.size());
+    ResolvedScratch.clear();
+    for (size_t i = 0; i < count; ++i) {
+        ResolvedScratch.push_back(ResolveSort(argSorts[i]));
+    }
+    bool keyBuilt = false;
+    auto key = [&]() -> const std::string& {
+        if (!keyBuilt) {
+            KeyScratch = name;
+            for (const SortExpr* sort : ResolvedScratch) {
+                AppendArgument(KeyScratch, *sort);
+            }
+            keyBuilt = true;
         }
-        ++count;
-        return r;
-    });
-    const SymbolTableEntry* entry = nullptr;
-    for (auto it = Scopes.rbegin(); it != Scopes.rend() && entry == nullptr; ++it) {
+        return KeyScratch;
+    };
+    for (auto it = Scopes.rbegin(); it != Scopes.rend(); ++it) {
         const SymbolTableScope& scope = **it;
-        entry = scope.LookupBound(KeyScratch);
-        if (entry == nullptr && scope.HeldTheories().Any() && count <= std::size(resolved)) {
-            entry = TheoryFunctions::FindApplication(name, resolved, count, scope.HeldTheories());
+        const SymbolTableEntry* entry = nullptr;
+        // A scope never binds a theory function that it holds: looking there first finds the same.
+        if (count != 0 && scope.HeldTheories().Any()) {
+            entry = TheoryFunctions::FindApplication(name, ResolvedScratch.data(), count, scope.HeldTheories());
+        }
+        // A key with arguments has "_@_", so only a scope that bound such a key can have it.
+        if (entry == nullptr && (count == 0 || scope.MayBindFunctionKeys())) {
+            entry = scope.LookupBound(key());
+        }
+        if (entry != nullptr) {
+            return IsFunctionKind(entry->GetKind()) ? entry : nullptr;
         }
     }
-    return entry && IsFunctionKind(entry->GetKind()) ? entry : nullptr;
+    return nullptr;
 }
 
 InvConditionSorts SymbolTable::ConditionSorts(const InvConstraintCmd& constraint) const {

@@ -116,6 +116,8 @@ public:
     const TheoryView& HeldTheories() const { return Theories; }
     /// False while no invariant has been bound here through CheckedBind.
     bool MayBindInvariants() const { return BindsInvariants; }
+    /// False while no key with arguments ("f_@_Int") has been bound here through CheckedBind.
+    bool MayBindFunctionKeys() const { return BindsFunctionKeys; }
 
     /// A null entry counts as unbound. The theory functions the scope holds are not in it.
     std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
@@ -123,6 +125,7 @@ public:
 private:
     TheoryView Theories;
     bool BindsInvariants = false;
+    bool BindsFunctionKeys = false;
 };
 
 /// A stack of scopes over the global scope, which always stays.
@@ -179,8 +182,10 @@ private:
     /// The resolved copies handed out by ResolveSort, each kept once.
     mutable std::unordered_set<const SortExpr*, SortExprPtrHash, SortExprPtrEquals> ResolvedSorts;
     mutable std::vector<SortExprUPtr> ResolvedSortsOwned;
-    /// The key of the last function looked up; its capacity saves an allocation per lookup.
+    /// The key and the resolved argument sorts of the last function looked up; their capacity
+    /// saves allocations per lookup.
     mutable std::string KeyScratch;
+    mutable std::vector<const SortExpr*> ResolvedScratch;
 };
 
 /// Pushes a node-owned scope for the guard's lifetime and takes it back on every path,

@@ -197,26 +197,42 @@ TEST_F(LogicSymbolLoaderTest, LookupsBySortsAndByKeyAgree) {
                                  "str.len", "str.++", "str.substr", "str.indexof", "int.to.str", "select", "v", "nope"};
     size_t found = 0;
     std::vector<const SortExpr*> args;
-    for (const char* name : names) {
-        for (size_t n = 0; n <= 3; ++n) {
-            const size_t combinations = n == 0 ? 1 : n == 1 ? sorts.size() : n == 2 ? sorts.size() * sorts.size()
-                                                                                     : sorts.size() * sorts.size() * sorts.size();
-            for (size_t c = 0; c < combinations; ++c) {
-                args.clear();
-                for (size_t i = 0, rest = c; i < n; ++i, rest /= sorts.size()) {
-                    args.push_back(sorts[rest % sorts.size()].get());
+    auto compareAll = [&] {
+        for (const char* name : names) {
+            for (size_t n = 0; n <= 3; ++n) {
+                const size_t combinations = n == 0 ? 1 : n == 1 ? sorts.size() : n == 2 ? sorts.size() * sorts.size()
+                                                                                         : sorts.size() * sorts.size() * sorts.size();
+                for (size_t c = 0; c < combinations; ++c) {
+                    args.clear();
+                    for (size_t i = 0, rest = c; i < n; ++i, rest /= sorts.size()) {
+                        args.push_back(sorts[rest % sorts.size()].get());
+                    }
+                    const SymbolTableEntry* byKey = table.Lookup(table.MangleFunName(name, args));
+                    if (byKey != nullptr && !IsFunctionKind(byKey->GetKind())) {
+                        byKey = nullptr;
+                    }
+                    const SymbolTableEntry* bySorts = table.LookupFun(name, args);
+                    ASSERT_EQ(bySorts, byKey) << table.MangleFunName(name, args);
+                    found += bySorts != nullptr;
                 }
-                const SymbolTableEntry* byKey = table.Lookup(table.MangleFunName(name, args));
-                if (byKey != nullptr && !IsFunctionKind(byKey->GetKind())) {
-                    byKey = nullptr;
-                }
-                const SymbolTableEntry* bySorts = table.LookupFun(name, args);
-                ASSERT_EQ(bySorts, byKey) << table.MangleFunName(name, args);
-                found += bySorts != nullptr;
             }
         }
-    }
+    };
+    compareAll();
     EXPECT_GT(found, 60u); // not a comparison of nulls only
+
+    // Scopes above the global one: one of variables only, then one that binds keys of theory
+    // functions, which hide those.
+    table.Push();
+    table.BindVariable("x", IntS().get());
+    compareAll();
+    table.Push();
+    const SortExprUPtr intSort = IntS();
+    table.BindUninterpretedFun("+", {intSort.get(), intSort.get()}, BoolS().get());
+    table.BindUninterpretedFun("bvadd", {bv8.get(), bv8.get()}, BoolS().get());
+    compareAll();
+    EXPECT_EQ(table.LookupFun("+", {intSort.get(), intSort.get()})->GetKind(), STENTRY_UNINTERPRETED_FUNCTION);
+    EXPECT_EQ(table.LookupFun("-", {intSort.get(), intSort.get()})->GetKind(), STENTRY_THEORY_FUNCTION);
 }
 
 TEST_F(LogicSymbolLoaderTest, RegistrySurvivesTheTableUntilReset) {
