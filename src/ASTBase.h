@@ -2,6 +2,8 @@
 
 #include "SourceLocation.h"
 
+#include <cstddef>
+
 namespace PelorinParser {
 
 class ASTVisitorBase;
@@ -15,6 +17,11 @@ public:
     ASTBase& operator=(const ASTBase&) = delete;
 
     virtual void Accept(ASTVisitorBase* visitor) const = 0;
+
+    /// Nodes come from pools of free blocks by size, not one malloc each: a large file makes tens of
+    /// thousands of them. Sanitizer builds take each from the global heap, so that leaks show.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     SourceLocation Location;
 };

@@ -6,9 +6,95 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace PelorinTest {
 namespace {
+
+/// Nodes of many sizes, each with the name it was made with and the bytes it occupies.
+class NodeSet {
+public:
+    template <class T, class... Args>
+    void Make(const std::string& name, Args&&... args) {
+        auto node = std::make_unique<T>(std::forward<Args>(args)...);
+        Spans.push_back({node.get(), sizeof(T), name});
+        Nodes.push_back(std::move(node));
+    }
+
+    void MakeEveryKind(int serial) {
+        const std::string name = "node_" + std::to_string(serial) + "_with_a_name_longer_than_a_short_string";
+        Make<IntSortExpr>("");
+        Make<BVSortExpr>("", SourceLocation::None, 8u);
+        Make<NamedSortExpr>(name, SourceLocation::None, name);
+        Make<SymbolTerm>(name, SourceLocation::None, name);
+        Make<FunTerm>(name, SourceLocation::None, name, std::vector<TermUPtr>());
+        Make<Literal>(name, SourceLocation::None, name, std::make_unique<IntSortExpr>());
+        Make<NTDef>(name, SourceLocation::None, name, std::make_unique<BoolSortExpr>(), std::vector<GTermUPtr>());
+        Make<LetTerm>("", SourceLocation::None, std::vector<std::unique_ptr<LetBindingTerm>>(), nullptr, nullptr);
+    }
+
+    void FreeEvery(size_t step) {
+        for (size_t i = 0; i < Nodes.size(); i += step) {
+            Nodes[i].reset();
+        }
+    }
+
+    /// No two live nodes share a byte, and each still holds its name.
+    void ExpectIntact() const {
+        std::vector<std::pair<const char*, size_t>> live;
+        for (size_t i = 0; i < Nodes.size(); ++i) {
+            if (Nodes[i] == nullptr) {
+                continue;
+            }
+            live.emplace_back(static_cast<const char*>(Spans[i].Node), Spans[i].Size);
+            const std::string& name = Spans[i].Name;
+            if (const auto* symbol = dynamic_cast<const SymbolTerm*>(Nodes[i].get())) {
+                EXPECT_EQ(symbol->TheSymbol, name);
+            } else if (const auto* fun = dynamic_cast<const FunTerm*>(Nodes[i].get())) {
+                EXPECT_EQ(fun->FunName, name);
+            } else if (const auto* literal = dynamic_cast<const Literal*>(Nodes[i].get())) {
+                EXPECT_EQ(literal->LiteralString, name);
+            } else if (const auto* named = dynamic_cast<const NamedSortExpr*>(Nodes[i].get())) {
+                EXPECT_EQ(named->Name, name);
+            } else if (const auto* rule = dynamic_cast<const NTDef*>(Nodes[i].get())) {
+                EXPECT_EQ(rule->Symbol, name);
+            }
+        }
+        std::sort(live.begin(), live.end());
+        for (size_t i = 1; i < live.size(); ++i) {
+            EXPECT_LE(live[i - 1].first + live[i - 1].second, live[i].first) << "nodes " << i - 1 << " and " << i;
+        }
+    }
+
+private:
+    struct Span {
+        const void* Node;
+        size_t Size;
+        std::string Name;
+    };
+    std::vector<std::unique_ptr<ASTBase>> Nodes;
+    std::vector<Span> Spans;
+};
+
+TEST(ASTAllocationTest, LiveNodesOfEverySizeKeepTheirOwnMemory) {
+    // Enough nodes to fill more than one block of memory, freed and made again in turns.
+    NodeSet nodes;
+    for (int i = 0; i < 3000; ++i) {
+        nodes.MakeEveryKind(i);
+    }
+    nodes.ExpectIntact();
+    nodes.FreeEvery(3);
+    for (int i = 3000; i < 4000; ++i) {
+        nodes.MakeEveryKind(i);
+    }
+    nodes.ExpectIntact();
+    nodes.FreeEvery(2);
+    for (int i = 4000; i < 6000; ++i) {
+        nodes.MakeEveryKind(i);
+    }
+    nodes.ExpectIntact();
+}
 
 TEST(ASTCloneTest, ProgramCopyIsDeepAndOutlivesTheOriginal) {
     std::unique_ptr<Program> original = MakeFullProgram();
