@@ -47,16 +47,23 @@ const LogicClass kLogicClasses[] = {
     {"SLIA", "SLIA"},
 };
 
-std::string QuantifiedSortText(const SortExpr* sort) {
+/// Appends the sort of a quantified variable and the parenthesis that closes the variable.
+void AppendQuantifiedSort(std::string& prefix, const SortExpr* sort) {
     switch (sort->Kind) {
     case SORTKIND_INT:
-        return " Int)";
+        prefix += " Int)";
+        return;
     case SORTKIND_BOOL:
-        return " Bool)";
+        prefix += " Bool)";
+        return;
     case SORTKIND_STRING:
-        return " String)";
+        prefix += " String)";
+        return;
     case SORTKIND_BV:
-        return " (_ BitVec " + std::to_string(static_cast<const BVSortExpr*>(sort)->Size) + "))";
+        prefix += " (_ BitVec ";
+        prefix += std::to_string(static_cast<const BVSortExpr*>(sort)->Size);
+        prefix += "))";
+        return;
     default:
         throw PelorinParserException("Sorts other than Int, Bool, BitVec, String are not yet supported.");
     }
@@ -125,10 +132,14 @@ std::string InVisitor::ForallPrefix(const std::set<std::string>& vars) const {
         if (entry == nullptr || entry->GetSort() == nullptr) {
             throw PelorinParserException("Internal: no sort for the constraint variable \"" + name + "\"");
         }
-        prefix += "(" + name + QuantifiedSortText(TheSymbolTable->ResolveSort(entry->GetSort()));
+        prefix += '(';
+        prefix += name;
+        AppendQuantifiedSort(prefix, TheSymbolTable->ResolveSort(entry->GetSort()));
     }
     // The verification query puts the constraint right after, aligned under the variables.
-    return prefix + ")\n" + std::string(11, ' ');
+    prefix += ")\n";
+    prefix.append(11, ' ');
+    return prefix;
 }
 
 void InVisitor::VisitInvConstraintCmd(const InvConstraintCmd*) {
