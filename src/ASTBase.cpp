@@ -58,7 +58,7 @@ void* ASTBase::operator new(std::size_t size) {
     return ::operator new(size);
 }
 
-void ASTBase::operator delete(void* node, std::size_t size) noexcept {
+void ASTBase::operator delete(void* node, [[maybe_unused]] std::size_t size) noexcept {
 #ifndef PELORIN_SANITIZE
     if (size <= kLargestPooled) {
         NodePools& pools = Pools;
@@ -69,7 +69,7 @@ void ASTBase::operator delete(void* node, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(node, size);
+    ::operator delete(node);
 }
 
 } // namespace PelorinParser
