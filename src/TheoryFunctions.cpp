@@ -112,11 +112,11 @@ class NameIndex {
 public:
     constexpr NameIndex() {
         uint32_t number = 0;
-        Add(kCore, false, number);
-        Add(kBitVectors, true, number);
-        Add(kIntegers, false, number);
-        Add(kReals, false, number);
-        Add(kStrings, false, number);
+        Add(kCore, std::size(kCore), false, number);
+        Add(kBitVectors, std::size(kBitVectors), true, number);
+        Add(kIntegers, std::size(kIntegers), false, number);
+        Add(kReals, std::size(kReals), false, number);
+        Add(kStrings, std::size(kStrings), false, number);
     }
 
     constexpr const Named* Find(std::string_view name) const {
@@ -127,9 +127,10 @@ public:
 private:
     static constexpr uint32_t kSlots = 256; // a power of two, well above the 60-odd names
 
-    template <size_t N>
-    constexpr void Add(const Signature (&group)[N], bool bitVector, uint32_t& number) {
-        for (const Signature& sig : group) {
+    // Not a template: clang evaluates kNames before it would instantiate one.
+    constexpr void Add(const Signature* group, size_t count, bool bitVector, uint32_t& number) {
+        for (const Signature* end = group + count; group != end; ++group) {
+            const Signature& sig = *group;
             Named& slot = Slots[Probe(sig.Name)];
             slot.Name = sig.Name;
             slot.Sigs[slot.Count++] = Indexed{&sig, number++, bitVector};
