@@ -102,7 +102,7 @@ struct LocatedText {
 %type <list> sort_list
 %type <arg> arg_pair
 %type <list> arg_list arg_pairs
-%type <literal> literal plain_literal enum_literal
+%type <literal> plain_literal enum_literal
 %type <term> term unnamed_term let_term
 %type <located> bound_symbol enum_tail
 %type <letBinding> let_binding
@@ -333,11 +333,6 @@ arg_pair
 
 int_const : TK_INT_LITERAL { $$ = $1; } ;
 
-literal
-    : plain_literal { $$ = $1; }
-    | enum_literal { $$ = $1; }
-    ;
-
 enum_literal : TK_SYMBOL TK_DOUBLE_COLON TK_SYMBOL { $$ = MakeEnumLiteral($1, $3, Here()).release(); } ;
 
 /* The literals that do not begin with a symbol. */
@@ -452,7 +447,8 @@ gterm_list
 gterm
     /* Reduced only once the next token shows that no "::" follows. */
     : TK_SYMBOL { $$ = std::make_unique<SymbolGTerm>(Here(), $1).release(); }
-    | literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
+    | plain_literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
+    | enum_literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
     | TK_LPAREN TK_SYMBOL gterm_args TK_RPAREN {
           $$ = std::make_unique<FunGTerm>(Here(), $2, lists.GTerms.Close($3)).release();
       }
