@@ -15,7 +15,7 @@ ninja -C "$build" pelorin pelorin-explain pelorin-v2 >"$build/demo-build.log" 2>
     exit 1
 }
 pelorin=$build/pelorin
-explain=$build/explain/pelorin-explain
+explain=$build/pelorin-explain
 v2=$build/pelorin-v2
 
 work=$(mktemp -d)
