@@ -2,13 +2,14 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace PelorinParser {
 
-/// The layout the printers share: four spaces per level of indentation.
+/// Four spaces per level of indentation, straight into a stream (for printers that format as they go).
 void WriteIndent(std::ostream& out, int32_t level);
 
 /// A line break followed by a flush, so that a reader behind a pipe sees every finished line;
@@ -19,23 +20,33 @@ void WriteNewLine(std::ostream& out);
 /// line breaks need no flush: a flush a line costs a write a line.
 void KeepLinesBuffered(std::ostream& out);
 
-/// Writes into a stream's buffer directly: the printers write a token at a time, and a formatted
-/// insertion costs a sentry each. Like an insertion, it writes nothing to a stream that has
-/// failed, and a write that fails marks the stream bad.
+/// The printers' text on its way to a stream. The printers write a token at a time, and even the
+/// stream buffer's own put costs a call and its checks per token; so the text gathers in a buffer
+/// of its own, handed to the stream in large pieces. A line break hands over the line and flushes
+/// it, so that a reader behind a pipe sees every finished line at once, unless the stream is marked
+/// by KeepLinesBuffered. Like an insertion, it hands nothing to a stream that has failed, and a
+/// write that fails marks the stream bad. What is still held goes to the stream with Drain and at
+/// the end of the writer's life.
 class RawWriter {
 public:
-    explicit RawWriter(std::ostream& out) : Out(out) {}
+    explicit RawWriter(std::ostream& out);
+    ~RawWriter();
+    RawWriter(const RawWriter&) = delete;
+    RawWriter& operator=(const RawWriter&) = delete;
 
     RawWriter& operator<<(char c) {
-        if (Out.good() && Out.rdbuf()->sputc(c) == std::char_traits<char>::eof()) {
-            Out.setstate(std::ios_base::badbit);
+        if (Pos == End) {
+            Drain();
         }
+        *Pos++ = c;
         return *this;
     }
     RawWriter& operator<<(std::string_view text) {
-        const auto size = static_cast<std::streamsize>(text.size());
-        if (Out.good() && Out.rdbuf()->sputn(text.data(), size) != size) {
-            Out.setstate(std::ios_base::badbit);
+        if (text.size() <= static_cast<size_t>(End - Pos)) {
+            std::memcpy(Pos, text.data(), text.size());
+            Pos += text.size();
+        } else {
+            WriteLong(text);
         }
         return *this;
     }
@@ -47,8 +58,29 @@ public:
         return *this << std::string_view(digits, static_cast<size_t>(end - digits));
     }
 
+    /// The layout the printers share: four spaces per level of indentation.
+    void Indent(int32_t level);
+    /// A line break, flushed to the stream unless the stream is marked by KeepLinesBuffered.
+    void NewLine() {
+        *this << '\n';
+        if (FlushLines) {
+            FlushLine();
+        }
+    }
+    /// Hands everything held to the stream's buffer.
+    void Drain();
+
 private:
+    static constexpr size_t kCapacity = 16384;
+
+    void WriteLong(std::string_view text);
+    void FlushLine();
+
     std::ostream& Out;
+    const bool FlushLines;
+    char* Pos;
+    char* End;
+    char Held[kCapacity];
 };
 
 } // namespace PelorinParser

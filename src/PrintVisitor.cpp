@@ -39,16 +39,16 @@ PrintVisitor::PrintVisitor(std::ostream& out, const SymbolTable* symtab, bool co
     : ASTVisitorBase("PrintVisitor"), IndentLevel(0), Out(out), Symtab(symtab), CompileToCore(compileToCore),
       OmitLetSorts(omitLetSorts), SmtLibNumerals(smtLibNumerals), Raw(out) {}
 
-PrintVisitor::~PrintVisitor() { Out.flush(); }
-
-void PrintVisitor::Indent() { WriteIndent(Out, IndentLevel); }
-
-void PrintVisitor::NewLine() { WriteNewLine(Out); }
+PrintVisitor::~PrintVisitor() {
+    Raw.Drain();
+    Out.flush();
+}
 
 void PrintVisitor::VisitProgram(const Program* node) {
     for (const auto& cmd : node->Cmds) {
         cmd->Accept(this);
     }
+    Raw.Drain();
     Out.flush();
 }
 

@@ -30,6 +30,10 @@ public:
 #define PELORIN_AST_NODE(Class) void Visit##Class(const Class* node) override;
 #include "ASTNodes.def"
 
+    /// The text on its way to Out: whoever writes between the printer's nodes writes here, so
+    /// that the text stays in order.
+    RawWriter& Text() { return Raw; }
+
     int32_t IndentLevel;
     std::ostream& Out;
     const SymbolTable* Symtab;
@@ -43,9 +47,9 @@ private:
     /// Set while a let binding's sort is printed: enumerations of a define-sort print as its name.
     bool NameEnumerations = false;
 
-    void Indent();
+    void Indent() { Raw.Indent(IndentLevel); }
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
-    void NewLine();
+    void NewLine() { Raw.NewLine(); }
     /// A let of terms or of grammar terms; both print alike but for the line break after "(let (".
     template <typename Let>
     void PrintLet(const Let& node, bool lineAfterOpen);

@@ -100,9 +100,9 @@ void PrintVerdict(const Verdict& verdict) {
 void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisitor& facts,
                 const std::vector<const ASTCmd*>& cmds, const std::vector<std::string>& prefixes) {
     PrintVisitor printer(query, &benchmark, false, true, true);
-    // Into the buffer as the printer writes: a formatted insertion costs a sentry each, and a
-    // query has thousands of assertions for a benchmark of examples.
-    RawWriter raw(query);
+    // Through the printer's own writer, which keeps the text in order: a formatted insertion
+    // costs a sentry each, and a query has thousands of assertions for a benchmark of examples.
+    RawWriter& raw = printer.Text();
     raw << facts.SetLogicText << '\n';
     for (size_t i = 0; i < cmds.size(); ++i) {
         const ASTCmd* cmd = cmds[i];

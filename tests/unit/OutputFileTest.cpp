@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -108,9 +110,12 @@ TEST_F(OutputFileTest, LinesReachAFileInPlaceAtOnceAndATemporaryFileAtTheCommit)
     fs::create_symlink(target, link);
     OutputFile inPlace(link.string());
     OutputFile temporary(staged.string());
+    // The printers' writer, alive while the files are read: what it still holds is not seen.
+    std::vector<std::unique_ptr<RawWriter>> writers;
     for (OutputFile* file : {&inPlace, &temporary}) {
-        file->Stream() << "(check-synth)";
-        WriteNewLine(file->Stream());
+        writers.push_back(std::make_unique<RawWriter>(file->Stream()));
+        *writers.back() << "(check-synth)";
+        writers.back()->NewLine();
     }
     EXPECT_EQ(Read(target), "(check-synth)\n");
     int temporaries = 0;
@@ -121,6 +126,7 @@ TEST_F(OutputFileTest, LinesReachAFileInPlaceAtOnceAndATemporaryFileAtTheCommit)
         }
     }
     EXPECT_EQ(temporaries, 1);
+    writers.clear();
     temporary.Commit();
     EXPECT_EQ(Read(staged), "(check-synth)\n");
     inPlace.Commit();
