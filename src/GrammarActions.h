@@ -1,13 +1,14 @@
 #pragma once
 
-// The C++ behind the grammar's actions and its token hook, kept out of Parser.y so that the
-// grammar file holds the grammar. Needs the generated Parser.hpp.
+// The C++ behind the grammar's actions, kept out of Parser.y so that the grammar file holds the
+// grammar. Needs the generated Parser.hpp.
 
 #include "Parser.hpp"
 #include "Scanner.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -60,9 +61,11 @@ private:
     std::vector<T> Items;
 };
 
-/// What one parse owns besides its stack: the items of its open lists.
+/// What one parse owns besides its stack: the items of its open lists, and the exception that
+/// ended it, kept until the stack is freed.
 class ParseLists {
 public:
+    std::exception_ptr Failure;
     PendingItems<std::unique_ptr<ASTCmd>> Cmds;
     PendingItems<OptionPair> Options;
     PendingItems<std::string> Symbols;
@@ -99,37 +102,5 @@ std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort);
 /// The enumeration literal T::V; its sort names T.
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
                                          const SourceLocation& at);
-
-// The parse stack grows with nesting only, by a few entries per token at most, so checking
-// it before every token keeps it within the limit's reach.
-// An array sort still open has its "Array" keyword on the stack.
-template <class Stack>
-bool ArrayNestingFull(const Stack& stack) {
-    int open = 0;
-    for (const auto& entry : stack) {
-        if (entry.kind() == GrammarParser::symbol_kind::S_TK_ARRAY && ++open >= kMaxArrayNesting) {
-            return true;
-        }
-    }
-    return false;
-}
-
-/// The parser's token source. It sees the parse stack (a type private to the parser, hence the
-/// template) so that it can bound the nesting.
-template <class Stack>
-int yylex(GrammarParser::value_type* value, const Stack& stack) {
-    if (stack.size() >= kMaxParseStackEntries) {
-        ReportSyntaxError();
-    }
-    const int kind = NextToken();
-    if (kind == GrammarParser::token::TK_ARRAY && ArrayNestingFull(stack)) {
-        ReportSyntaxError();
-    }
-    // Every token gets the last text: tokens without one of their own never have their value read,
-    // and copying a view costs less than asking which kind carries one.
-    const std::string_view text = TokenText();
-    value->text = TextRef{text.data(), text.size()};
-    return kind;
-}
 
 } // namespace PelorinParser

@@ -1,17 +1,17 @@
 %require "3.7"
-%language "c++"
-%skeleton "lalr1.cc"
-%define api.namespace {PelorinParser}
-%define api.parser.class {GrammarParser}
+/* The C skeleton, compiled as C++: its parse stack is a plain array, where the C++ skeleton's is a
+   vector of objects that each push and pop constructs and destroys (a tenth of the cost of a call
+   on a large file). */
+%define api.pure full
 %expect 0
 
 /* The scanner is asked for a token only where the grammar needs one (default reductions),
    which is what places a symbol term just after the token that follows it. */
 %define lr.default-reduction most
 
-/* yylex sees the parse stack so that it can bound it (see GrammarActions.h). */
-%lex-param {const stack_type& yystack_}
-%parse-param {ParseLists& lists}
+%parse-param {PelorinParser::ParseLists& lists}
+/* yylex sees the state stack so that it can bound it. */
+%lex-param {yyss} {yyssp} {lists}
 
 %code requires {
 #include "ASTCmd.h"
@@ -55,6 +55,33 @@ struct LocatedText {
 #include "GrammarActions.h"
 #include "Parser.h"
 #include "SymbolTable.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+// The skeleton's parser and its actions sit outside any namespace.
+using namespace PelorinParser;
+
+// The skeleton's own bound on its stack lies beyond ours, which thus always ends a parse first.
+#define YYMAXDEPTH (2 * kMaxParseStackEntries)
+
+// No exception may leave the skeleton's frame, whose locals alone know where the stack ends: the
+// nodes on it would leak. An action that fails keeps its exception for yyparse to rethrow and
+// aborts the parse, which frees the stack (%destructor). It has taken its own nodes (Take) before
+// anything in it can throw, as the skeleton frees no symbol of the rule whose action aborts.
+#define GUARDED(...) \
+    try { \
+        __VA_ARGS__ \
+    } catch (...) { \
+        lists.Failure = std::current_exception(); \
+        YYABORT; \
+    }
+
+// The state stack's element type is the skeleton's own, declared after this.
+template <class State>
+static int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists);
+static void yyerror(ParseLists& lists, const char* message);
 }
 
 /* Nodes travel on the parse stack as raw pointers that the stack owns until an action takes
@@ -63,19 +90,19 @@ struct LocatedText {
    takes its pointers into unique_ptrs before anything in it can throw. The items of lists
    wait in ParseLists, which owns them, and the stack holds where each list begins. */
 %union {
-    TextRef text;
-    LocatedText located;
+    PelorinParser::TextRef text;
+    PelorinParser::LocatedText located;
     std::size_t list;
-    Program* program;
-    ASTCmd* cmd;
-    SortExpr* sort;
-    ArgSortPair* arg;
-    Literal* literal;
-    Term* term;
-    LetBindingTerm* letBinding;
-    GTerm* gterm;
-    LetBindingGTerm* letGBinding;
-    NTDef* ntDef;
+    PelorinParser::Program* program;
+    PelorinParser::ASTCmd* cmd;
+    PelorinParser::SortExpr* sort;
+    PelorinParser::ArgSortPair* arg;
+    PelorinParser::Literal* literal;
+    PelorinParser::Term* term;
+    PelorinParser::LetBindingTerm* letBinding;
+    PelorinParser::GTerm* gterm;
+    PelorinParser::LetBindingGTerm* letGBinding;
+    PelorinParser::NTDef* ntDef;
 }
 
 %destructor { delete $$; } <program> <cmd> <sort> <arg> <literal> <term> <letBinding> <gterm> <letGBinding> <ntDef>
@@ -121,23 +148,24 @@ struct LocatedText {
 
 input
     : program { TheProgram = Take($1); }
-    | %empty { TheProgram = std::make_unique<Program>(CmdList()); }
+    | %empty { GUARDED(TheProgram = std::make_unique<Program>(CmdList());) }
     ;
 
 program
-    : set_logic_cmd command_list {
+    : set_logic_cmd command_list { GUARDED(
+          auto logic = Take($1);
           CmdList cmds;
           cmds.reserve(lists.Cmds.CountFrom($2) + 1);
-          cmds.push_back(Take($1));
+          cmds.push_back(std::move(logic));
           lists.Cmds.CloseInto($2, cmds);
           $$ = std::make_unique<Program>(std::move(cmds)).release();
-      }
-    | command_list { $$ = std::make_unique<Program>(lists.Cmds.Close($1)).release(); }
+      ) }
+    | command_list { GUARDED($$ = std::make_unique<Program>(lists.Cmds.Close($1)).release();) }
     ;
 
 command_list
-    : command_list command { $$ = $1; lists.Cmds.Add(Take($2)); }
-    | command { $$ = lists.Cmds.Open(); lists.Cmds.Add(Take($1)); }
+    : command_list command { GUARDED($$ = $1; lists.Cmds.Add(Take($2));) }
+    | command { GUARDED($$ = lists.Cmds.Open(); lists.Cmds.Add(Take($1));) }
     ;
 
 command
@@ -157,38 +185,38 @@ command
 /* Commands: each is located just after its closing parenthesis. */
 
 set_logic_cmd
-    : TK_LPAREN TK_SET_LOGIC TK_SYMBOL TK_RPAREN {
+    : TK_LPAREN TK_SET_LOGIC TK_SYMBOL TK_RPAREN { GUARDED(
           CheckLogic($3);
           $$ = std::make_unique<SetLogicCmd>(Here(), $3).release();
-      }
+      ) }
     ;
 
 declare_var_cmd
-    : TK_LPAREN TK_DECLARE_VAR TK_SYMBOL sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_VAR TK_SYMBOL sort TK_RPAREN { GUARDED(
           $$ = std::make_unique<VarDeclCmd>(Here(), $3, Take($4)).release();
-      }
+      ) }
     ;
 
 declare_primed_var_cmd
-    : TK_LPAREN TK_DECLARE_PRIMED_VAR TK_SYMBOL sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_PRIMED_VAR TK_SYMBOL sort TK_RPAREN { GUARDED(
           $$ = std::make_unique<PrimedVarDeclCmd>(Here(), $3, Take($4)).release();
-      }
+      ) }
     ;
 
 define_sort_cmd
-    : TK_LPAREN TK_DEFINE_SORT TK_SYMBOL sort TK_RPAREN {
+    : TK_LPAREN TK_DEFINE_SORT TK_SYMBOL sort TK_RPAREN { GUARDED(
           auto sort = Take($4);
           if (sort->Kind == SORTKIND_ENUM) {
               static_cast<EnumSortExpr&>(*sort).EnumSortName = $3.Str();
           }
           $$ = std::make_unique<SortDefCmd>(Here(), $3, std::move(sort)).release();
-      }
+      ) }
     ;
 
 set_options_cmd
-    : TK_LPAREN TK_SET_OPTIONS option_list TK_RPAREN {
+    : TK_LPAREN TK_SET_OPTIONS option_list TK_RPAREN { GUARDED(
           $$ = std::make_unique<SetOptsCmd>(Here(), lists.Options.Close($3)).release();
-      }
+      ) }
     ;
 
 option_list
@@ -202,101 +230,101 @@ option_pairs
 
 /* Goes straight to its list: options never nest. */
 option_pair
-    : TK_LPAREN TK_SYMBOL option_value TK_RPAREN { lists.Options.Add(OptionPair($2.Str(), $3.Str())); }
+    : TK_LPAREN TK_SYMBOL option_value TK_RPAREN { GUARDED(lists.Options.Add(OptionPair($2.Str(), $3.Str()));) }
     ;
 
 /* Reduced before the next token is read, so the report names the offending string. */
 option_value
-    : TK_STRING_LITERAL {
+    : TK_STRING_LITERAL { GUARDED(
           if (!IsOptionValue($1)) {
               ReportSyntaxError();
           }
           $$ = TextRef{$1.Data + 1, $1.Size - 2};
-      }
+      ) }
     ;
 
 define_fun_cmd
-    : TK_LPAREN TK_DEFINE_FUN TK_SYMBOL arg_list sort term TK_RPAREN {
+    : TK_LPAREN TK_DEFINE_FUN TK_SYMBOL arg_list sort term TK_RPAREN { GUARDED(
           auto sort = Take($5);
           auto def = Take($6);
           $$ = std::make_unique<FunDefCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), std::move(def),
                                            nullptr).release();
-      }
+      ) }
     ;
 
 declare_fun_cmd
-    : TK_LPAREN TK_DECLARE_FUN TK_SYMBOL TK_LPAREN sort_list TK_RPAREN sort TK_RPAREN {
+    : TK_LPAREN TK_DECLARE_FUN TK_SYMBOL TK_LPAREN sort_list TK_RPAREN sort TK_RPAREN { GUARDED(
           auto sort = Take($7);
           $$ = std::make_unique<FunDeclCmd>(Here(), $3, lists.Sorts.Close($5), std::move(sort)).release();
-      }
+      ) }
     ;
 
 check_synth_cmd
-    : TK_LPAREN TK_CHECK_SYNTH TK_RPAREN { $$ = std::make_unique<CheckSynthCmd>(Here()).release(); }
+    : TK_LPAREN TK_CHECK_SYNTH TK_RPAREN { GUARDED($$ = std::make_unique<CheckSynthCmd>(Here()).release();) }
     ;
 
 constraint_cmd
-    : TK_LPAREN TK_CONSTRAINT term TK_RPAREN {
+    : TK_LPAREN TK_CONSTRAINT term TK_RPAREN { GUARDED(
           $$ = std::make_unique<ConstraintCmd>(Here(), Take($3)).release();
-      }
+      ) }
     ;
 
 inv_constraint_cmd
-    : TK_LPAREN TK_INV_CONSTRAINT TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_RPAREN {
+    : TK_LPAREN TK_INV_CONSTRAINT TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_SYMBOL TK_RPAREN { GUARDED(
           $$ = std::make_unique<InvConstraintCmd>(Here(), $3, $4, $5, $6).release();
-      }
+      ) }
     ;
 
 synth_fun_cmd
-    : TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_LPAREN nt_defs TK_RPAREN TK_RPAREN { GUARDED(
           auto sort = Take($5);
           auto args = lists.Args.Close($4);
           $$ = std::make_unique<SynthFunCmd>(Here(), $3, std::move(args), std::move(sort), lists.NTDefs.Close($7),
                                              std::make_unique<SymbolTableScope>()).release();
-      }
-    | TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYNTH_FUN TK_SYMBOL arg_list sort TK_RPAREN { GUARDED(
           auto sort = Take($5);
           $$ = std::make_unique<SynthFunCmd>(Here(), $3, lists.Args.Close($4), std::move(sort), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
-      }
+      ) }
     ;
 
 synth_inv_cmd
-    : TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_LPAREN nt_defs TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_LPAREN nt_defs TK_RPAREN TK_RPAREN { GUARDED(
           auto args = lists.Args.Close($4);
           $$ = std::make_unique<SynthInvCmd>(Here(), $3, std::move(args), lists.NTDefs.Close($6),
                                              std::make_unique<SymbolTableScope>()).release();
-      }
-    | TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYNTH_INV TK_SYMBOL arg_list TK_RPAREN { GUARDED(
           $$ = std::make_unique<SynthInvCmd>(Here(), $3, lists.Args.Close($4), Grammar(),
                                              std::make_unique<SymbolTableScope>()).release();
-      }
+      ) }
     ;
 
 /* Symbols, sorts and argument lists. */
 
 sort
     : keyword_sort { $$ = $1; }
-    | TK_SYMBOL { $$ = std::make_unique<NamedSortExpr>(Here(), $1).release(); }
+    | TK_SYMBOL { GUARDED($$ = std::make_unique<NamedSortExpr>(Here(), $1).release();) }
     ;
 
 /* The sorts that do not begin with a symbol. */
 keyword_sort
-    : TK_LPAREN TK_UNDERSCORE TK_BITVEC int_const TK_RPAREN { $$ = MakeBVSort($4).release(); }
+    : TK_LPAREN TK_UNDERSCORE TK_BITVEC int_const TK_RPAREN { GUARDED($$ = MakeBVSort($4).release();) }
     /* The version-1 spelling, written by most bit-vector benchmarks and by solvers. */
-    | TK_LPAREN TK_BITVEC int_const TK_RPAREN { $$ = MakeBVSort($3).release(); }
-    | TK_INT { $$ = std::make_unique<IntSortExpr>(Here()).release(); }
-    | TK_BOOL { $$ = std::make_unique<BoolSortExpr>(Here()).release(); }
-    | TK_REAL { $$ = std::make_unique<RealSortExpr>(Here()).release(); }
-    | TK_STRING { $$ = std::make_unique<StringSortExpr>(Here()).release(); }
-    | TK_LPAREN TK_ENUM enum_cons_list TK_RPAREN {
+    | TK_LPAREN TK_BITVEC int_const TK_RPAREN { GUARDED($$ = MakeBVSort($3).release();) }
+    | TK_INT { GUARDED($$ = std::make_unique<IntSortExpr>(Here()).release();) }
+    | TK_BOOL { GUARDED($$ = std::make_unique<BoolSortExpr>(Here()).release();) }
+    | TK_REAL { GUARDED($$ = std::make_unique<RealSortExpr>(Here()).release();) }
+    | TK_STRING { GUARDED($$ = std::make_unique<StringSortExpr>(Here()).release();) }
+    | TK_LPAREN TK_ENUM enum_cons_list TK_RPAREN { GUARDED(
           $$ = std::make_unique<EnumSortExpr>(Here(), lists.Symbols.Close($3)).release();
-      }
-    | TK_LPAREN TK_ARRAY sort sort TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_ARRAY sort sort TK_RPAREN { GUARDED(
           auto domain = Take($3);
           auto range = Take($4);
           $$ = std::make_unique<ArraySortExpr>(Here(), std::move(domain), std::move(range)).release();
-      }
+      ) }
     ;
 
 enum_cons_list
@@ -304,12 +332,12 @@ enum_cons_list
     ;
 
 symbol_list
-    : symbol_list TK_SYMBOL { $$ = $1; lists.Symbols.Add($2.Str()); }
-    | TK_SYMBOL { $$ = lists.Symbols.Open(); lists.Symbols.Add($1.Str()); }
+    : symbol_list TK_SYMBOL { GUARDED($$ = $1; lists.Symbols.Add($2.Str());) }
+    | TK_SYMBOL { GUARDED($$ = lists.Symbols.Open(); lists.Symbols.Add($1.Str());) }
     ;
 
 sort_list
-    : sort_list sort { $$ = $1; lists.Sorts.Add(Take($2)); }
+    : sort_list sort { GUARDED($$ = $1; lists.Sorts.Add(Take($2));) }
     | %empty { $$ = lists.Sorts.Open(); }
     ;
 
@@ -318,32 +346,32 @@ arg_list
     ;
 
 arg_pairs
-    : arg_pairs arg_pair { $$ = $1; lists.Args.Add(Take($2)); }
+    : arg_pairs arg_pair { GUARDED($$ = $1; lists.Args.Add(Take($2));) }
     | %empty { $$ = lists.Args.Open(); }
     ;
 
 arg_pair
-    : TK_LPAREN TK_SYMBOL sort TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort TK_RPAREN { GUARDED(
           auto sort = Take($3);
           $$ = std::make_unique<ArgSortPair>(Here(), $2, std::move(sort)).release();
-      }
+      ) }
     ;
 
 /* Literals. */
 
 int_const : TK_INT_LITERAL { $$ = $1; } ;
 
-enum_literal : TK_SYMBOL TK_DOUBLE_COLON TK_SYMBOL { $$ = MakeEnumLiteral($1, $3, Here()).release(); } ;
+enum_literal : TK_SYMBOL TK_DOUBLE_COLON TK_SYMBOL { GUARDED($$ = MakeEnumLiteral($1, $3, Here()).release();) } ;
 
 /* The literals that do not begin with a symbol. */
 plain_literal
-    : TK_INT_LITERAL { $$ = MakeLiteral($1, std::make_unique<IntSortExpr>()).release(); }
-    | TK_BOOL_LITERAL { $$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()).release(); }
-    | TK_BV_LITERAL {
+    : TK_INT_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<IntSortExpr>()).release();) }
+    | TK_BOOL_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()).release();) }
+    | TK_BV_LITERAL { GUARDED(
           $$ = MakeLiteral($1, std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth($1))).release();
-      }
-    | TK_REAL_LITERAL { $$ = MakeLiteral($1, std::make_unique<RealSortExpr>()).release(); }
-    | TK_STRING_LITERAL { $$ = MakeLiteral($1, std::make_unique<StringSortExpr>()).release(); }
+      ) }
+    | TK_REAL_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<RealSortExpr>()).release();) }
+    | TK_STRING_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<StringSortExpr>()).release();) }
     ;
 
 /* Terms. */
@@ -351,65 +379,65 @@ plain_literal
 /* The forms of unnamed_term come first, spelled out again rather than reduced through it: most
    tokens of a large file are terms, and each reduction costs. */
 term
-    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN { GUARDED(
           $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
-      }
-    | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
+      ) }
+    | plain_literal { GUARDED($$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release();) }
     | let_term { $$ = $1; }
     /* Reduced only once the next token shows that no "::" follows. */
-    | TK_SYMBOL { $$ = std::make_unique<SymbolTerm>(Here(), $1).release(); }
-    | enum_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
+    | TK_SYMBOL { GUARDED($$ = std::make_unique<SymbolTerm>(Here(), $1).release();) }
+    | enum_literal { GUARDED($$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release();) }
     ;
 
 /* The terms that do not begin with a symbol. */
 unnamed_term
-    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL term_list TK_RPAREN { GUARDED(
           $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
-      }
-    | plain_literal { $$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release(); }
+      ) }
+    | plain_literal { GUARDED($$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release();) }
     | let_term { $$ = $1; }
     ;
 
 let_term
-    : TK_LPAREN TK_LET TK_LPAREN let_bindings TK_RPAREN term TK_RPAREN {
+    : TK_LPAREN TK_LET TK_LPAREN let_bindings TK_RPAREN term TK_RPAREN { GUARDED(
           auto body = Take($6);
           $$ = std::make_unique<LetTerm>(Here(), lists.LetBindings.Close($4), std::move(body),
                                          std::make_unique<SymbolTableScope>()).release();
-      }
+      ) }
     ;
 
 let_bindings
-    : let_bindings let_binding { $$ = $1; lists.LetBindings.Add(Take($2)); }
-    | let_binding { $$ = lists.LetBindings.Open(); lists.LetBindings.Add(Take($1)); }
+    : let_bindings let_binding { GUARDED($$ = $1; lists.LetBindings.Add(Take($2));) }
+    | let_binding { GUARDED($$ = lists.LetBindings.Open(); lists.LetBindings.Add(Take($1));) }
     ;
 
 /* A binding may leave out its sort, as SMT-LIB and the solvers write it; the checker then gives it the
    sort of its term. Whether a symbol after the name is the sort or the term shows only at the token
    after it, so the symbol keeps its own position for the sort it may turn out to be. */
 let_binding
-    : TK_LPAREN TK_SYMBOL keyword_sort term TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL keyword_sort term TK_RPAREN { GUARDED(
           auto sort = Take($3);
           auto bound = Take($4);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
-      }
-    | TK_LPAREN TK_SYMBOL bound_symbol term TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYMBOL bound_symbol term TK_RPAREN { GUARDED(
           auto bound = Take($4);
           auto sort = std::make_unique<NamedSortExpr>($3.Location(), $3.Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
-      }
-    | TK_LPAREN TK_SYMBOL bound_symbol TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYMBOL bound_symbol TK_RPAREN { GUARDED(
           auto bound = std::make_unique<SymbolTerm>(Here(), $3.Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
-      }
-    | TK_LPAREN TK_SYMBOL bound_symbol enum_tail TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYMBOL bound_symbol enum_tail TK_RPAREN { GUARDED(
           auto literal = MakeEnumLiteral($3.Text, $4.Text, $4.Location());
           auto bound = std::make_unique<LiteralTerm>($4.Location(), std::move(literal));
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
-      }
-    | TK_LPAREN TK_SYMBOL unnamed_term TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_SYMBOL unnamed_term TK_RPAREN { GUARDED(
           auto bound = Take($3);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
-      }
+      ) }
     ;
 
 bound_symbol
@@ -421,88 +449,137 @@ enum_tail
     ;
 
 term_list
-    : term_list term { $$ = $1; lists.Terms.Add(Take($2)); }
+    : term_list term { GUARDED($$ = $1; lists.Terms.Add(Take($2));) }
     | %empty { $$ = lists.Terms.Open(); }
     ;
 
 /* Synthesis grammars. */
 
 nt_defs
-    : nt_defs nt_def { $$ = $1; lists.NTDefs.Add(Take($2)); }
-    | nt_def { $$ = lists.NTDefs.Open(); lists.NTDefs.Add(Take($1)); }
+    : nt_defs nt_def { GUARDED($$ = $1; lists.NTDefs.Add(Take($2));) }
+    | nt_def { GUARDED($$ = lists.NTDefs.Open(); lists.NTDefs.Add(Take($1));) }
     ;
 
 nt_def
-    : TK_LPAREN TK_SYMBOL sort TK_LPAREN gterm_list TK_RPAREN TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort TK_LPAREN gterm_list TK_RPAREN TK_RPAREN { GUARDED(
           auto sort = Take($3);
           $$ = std::make_unique<NTDef>(Here(), $2, std::move(sort), lists.GTerms.Close($5)).release();
-      }
+      ) }
     ;
 
 gterm_list
-    : gterm_list gterm { $$ = $1; lists.GTerms.Add(Take($2)); }
-    | gterm { $$ = lists.GTerms.Open(); lists.GTerms.Add(Take($1)); }
+    : gterm_list gterm { GUARDED($$ = $1; lists.GTerms.Add(Take($2));) }
+    | gterm { GUARDED($$ = lists.GTerms.Open(); lists.GTerms.Add(Take($1));) }
     ;
 
 gterm
     /* Reduced only once the next token shows that no "::" follows. */
-    : TK_SYMBOL { $$ = std::make_unique<SymbolGTerm>(Here(), $1).release(); }
-    | plain_literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
-    | enum_literal { $$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release(); }
-    | TK_LPAREN TK_SYMBOL gterm_args TK_RPAREN {
+    : TK_SYMBOL { GUARDED($$ = std::make_unique<SymbolGTerm>(Here(), $1).release();) }
+    | plain_literal { GUARDED($$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release();) }
+    | enum_literal { GUARDED($$ = std::make_unique<LiteralGTerm>(Here(), Take($1)).release();) }
+    | TK_LPAREN TK_SYMBOL gterm_args TK_RPAREN { GUARDED(
           $$ = std::make_unique<FunGTerm>(Here(), $2, lists.GTerms.Close($3)).release();
-      }
-    | TK_LPAREN TK_CONSTANT sort TK_RPAREN { $$ = std::make_unique<ConstantGTerm>(Here(), Take($3)).release(); }
-    | TK_LPAREN TK_VARIABLE sort TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_CONSTANT sort TK_RPAREN { GUARDED($$ = std::make_unique<ConstantGTerm>(Here(), Take($3)).release();) }
+    | TK_LPAREN TK_VARIABLE sort TK_RPAREN { GUARDED(
           $$ = std::make_unique<VariableGTerm>(Here(), Take($3), VARKIND_ANY).release();
-      }
-    | TK_LPAREN TK_INPUT_VARIABLE sort TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_INPUT_VARIABLE sort TK_RPAREN { GUARDED(
           $$ = std::make_unique<VariableGTerm>(Here(), Take($3), VARKIND_INPUT).release();
-      }
-    | TK_LPAREN TK_LOCAL_VARIABLE sort TK_RPAREN {
+      ) }
+    | TK_LPAREN TK_LOCAL_VARIABLE sort TK_RPAREN { GUARDED(
           $$ = std::make_unique<VariableGTerm>(Here(), Take($3), VARKIND_LOCAL).release();
-      }
+      ) }
     | let_gterm { $$ = $1; }
     ;
 
 let_gterm
-    : TK_LPAREN TK_LET TK_LPAREN let_gbindings TK_RPAREN gterm TK_RPAREN {
+    : TK_LPAREN TK_LET TK_LPAREN let_gbindings TK_RPAREN gterm TK_RPAREN { GUARDED(
           auto body = Take($6);
           $$ = std::make_unique<LetGTerm>(Here(), lists.LetGBindings.Close($4), std::move(body),
                                           std::make_unique<SymbolTableScope>()).release();
-      }
+      ) }
     ;
 
 let_gbindings
-    : let_gbindings let_gbinding { $$ = $1; lists.LetGBindings.Add(Take($2)); }
-    | let_gbinding { $$ = lists.LetGBindings.Open(); lists.LetGBindings.Add(Take($1)); }
+    : let_gbindings let_gbinding { GUARDED($$ = $1; lists.LetGBindings.Add(Take($2));) }
+    | let_gbinding { GUARDED($$ = lists.LetGBindings.Open(); lists.LetGBindings.Add(Take($1));) }
     ;
 
 let_gbinding
-    : TK_LPAREN TK_SYMBOL sort gterm TK_RPAREN {
+    : TK_LPAREN TK_SYMBOL sort gterm TK_RPAREN { GUARDED(
           auto sort = Take($3);
           auto bound = Take($4);
           $$ = std::make_unique<LetBindingGTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
-      }
+      ) }
     ;
 
 gterm_args
-    : gterm_args gterm { $$ = $1; lists.GTerms.Add(Take($2)); }
+    : gterm_args gterm { GUARDED($$ = $1; lists.GTerms.Add(Take($2));) }
     | %empty { $$ = lists.GTerms.Open(); }
     ;
 
 %%
 
-namespace PelorinParser {
-
-void GrammarParser::error(const std::string&) {
-    ReportSyntaxError();
+/// An array sort still open has its "Array" keyword on the stack.
+template <class State>
+static bool ArrayNestingFull(const State* bottom, const State* top) {
+    int open = 0;
+    for (const State* state = bottom; state <= top; ++state) {
+        if (YY_ACCESSING_SYMBOL(*state) == YYSYMBOL_TK_ARRAY && ++open >= kMaxArrayNesting) {
+            return true;
+        }
+    }
+    return false;
 }
+
+/// The parser's token source. The stack grows with nesting only, by a few entries per token at
+/// most, so checking it before every token keeps it within the limit's reach. A failure here
+/// ends the parse as the scanner's own error token does, without a report of its own.
+template <class State>
+static int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists) {
+    try {
+        if (top - bottom + 1 >= kMaxParseStackEntries) {
+            ReportSyntaxError();
+        }
+        const int kind = NextToken();
+        if (kind == TK_ARRAY && ArrayNestingFull(bottom, top)) {
+            ReportSyntaxError();
+        }
+        // Every token gets the last text: tokens without one of their own never have their value
+        // read, and copying a view costs less than asking which kind carries one.
+        const std::string_view text = TokenText();
+        value->text = TextRef{text.data(), text.size()};
+        return kind;
+    } catch (...) {
+        lists.Failure = std::current_exception();
+        return YYerror;
+    }
+}
+
+/// The report goes out at once; its exit waits until the stack is freed.
+static void yyerror(ParseLists& lists, const char* message) {
+    // The skeleton's failure to grow its stack, where the stack of the C++ skeleton threw.
+    if (std::strcmp(message, "memory exhausted") == 0) {
+        lists.Failure = std::make_exception_ptr(std::bad_alloc());
+        return;
+    }
+    try {
+        ReportSyntaxError();
+    } catch (...) {
+        lists.Failure = std::current_exception();
+    }
+}
+
+namespace PelorinParser {
 
 int yyparse() {
     ParseLists lists;
-    GrammarParser parser(lists);
-    return parser.parse();
+    const int status = ::yyparse(lists);
+    if (lists.Failure) {
+        std::rethrow_exception(lists.Failure);
+    }
+    return status;
 }
 
 } // namespace PelorinParser

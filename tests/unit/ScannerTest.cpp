@@ -13,7 +13,7 @@ using namespace PelorinParser;
 
 namespace {
 
-using Token = GrammarParser::token;
+using Token = yytokentype;
 
 struct Scanned {
     int Kind;
