@@ -76,6 +76,21 @@ public:
     PendingItems<std::unique_ptr<NTDef>> NTDefs;
     PendingItems<GTermUPtr> GTerms;
     PendingItems<std::unique_ptr<LetBindingGTerm>> LetGBindings;
+
+    /// Symbols waiting for the token that shows what they are wait here, not on the stack, whose
+    /// every entry would otherwise grow by their position. They nest like lists.
+    std::size_t KeepLocated(TextRef text, const SourceLocation& at) {
+        Located.push_back({text, at.LineNum, at.ColNum});
+        return Located.size() - 1;
+    }
+    LocatedText TakeLocated(std::size_t index) {
+        const LocatedText symbol = Located[index];
+        Located.resize(index);
+        return symbol;
+    }
+
+private:
+    std::vector<LocatedText> Located;
 };
 
 /// The scanner's position: just after the token read last.

@@ -91,7 +91,6 @@ static void yyerror(ParseLists& lists, const char* message);
    wait in ParseLists, which owns them, and the stack holds where each list begins. */
 %union {
     PelorinParser::TextRef text;
-    PelorinParser::LocatedText located;
     std::size_t list;
     PelorinParser::Program* program;
     PelorinParser::ASTCmd* cmd;
@@ -131,7 +130,7 @@ static void yyerror(ParseLists& lists, const char* message);
 %type <list> arg_list arg_pairs
 %type <literal> plain_literal enum_literal
 %type <term> term unnamed_term let_term
-%type <located> bound_symbol enum_tail
+%type <list> bound_symbol enum_tail
 %type <letBinding> let_binding
 %type <list> let_bindings
 %type <list> term_list
@@ -422,16 +421,19 @@ let_binding
       ) }
     | TK_LPAREN TK_SYMBOL bound_symbol term TK_RPAREN { GUARDED(
           auto bound = Take($4);
-          auto sort = std::make_unique<NamedSortExpr>($3.Location(), $3.Text);
+          const LocatedText symbol = lists.TakeLocated($3);
+          auto sort = std::make_unique<NamedSortExpr>(symbol.Location(), symbol.Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, std::move(sort), std::move(bound)).release();
       ) }
     | TK_LPAREN TK_SYMBOL bound_symbol TK_RPAREN { GUARDED(
-          auto bound = std::make_unique<SymbolTerm>(Here(), $3.Text);
+          auto bound = std::make_unique<SymbolTerm>(Here(), lists.TakeLocated($3).Text);
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       ) }
     | TK_LPAREN TK_SYMBOL bound_symbol enum_tail TK_RPAREN { GUARDED(
-          auto literal = MakeEnumLiteral($3.Text, $4.Text, $4.Location());
-          auto bound = std::make_unique<LiteralTerm>($4.Location(), std::move(literal));
+          const LocatedText constructor = lists.TakeLocated($4);
+          const LocatedText sortName = lists.TakeLocated($3);
+          auto literal = MakeEnumLiteral(sortName.Text, constructor.Text, constructor.Location());
+          auto bound = std::make_unique<LiteralTerm>(constructor.Location(), std::move(literal));
           $$ = std::make_unique<LetBindingTerm>(Here(), $2, nullptr, std::move(bound)).release();
       ) }
     | TK_LPAREN TK_SYMBOL unnamed_term TK_RPAREN { GUARDED(
@@ -441,11 +443,11 @@ let_binding
     ;
 
 bound_symbol
-    : TK_SYMBOL { $$ = LocatedText{$1, Here().LineNum, Here().ColNum}; }
+    : TK_SYMBOL { GUARDED($$ = lists.KeepLocated($1, Here());) }
     ;
 
 enum_tail
-    : TK_DOUBLE_COLON TK_SYMBOL { $$ = LocatedText{$2, Here().LineNum, Here().ColNum}; }
+    : TK_DOUBLE_COLON TK_SYMBOL { GUARDED($$ = lists.KeepLocated($2, Here());) }
     ;
 
 term_list
