@@ -68,8 +68,32 @@ uint32_t BVLiteralWidth(std::string_view text) {
     return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
 }
 
-std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort) {
-    return std::make_unique<Literal>(Here(), text, std::move(sort));
+namespace {
+
+SortExprUPtr LiteralSort(int kind, std::string_view text) {
+    switch (kind) {
+    case TK_INT_LITERAL:
+        return std::make_unique<IntSortExpr>();
+    case TK_BOOL_LITERAL:
+        return std::make_unique<BoolSortExpr>();
+    case TK_BV_LITERAL:
+        return std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth(text));
+    case TK_REAL_LITERAL:
+        return std::make_unique<RealSortExpr>();
+    default:
+        return std::make_unique<StringSortExpr>();
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text) {
+    return std::make_unique<Literal>(Here(), text, LiteralSort(kind, text));
+}
+
+std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text) {
+    auto literal = MakeLiteral(kind, text);
+    return std::make_unique<LiteralTerm>(Here(), std::move(literal));
 }
 
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,

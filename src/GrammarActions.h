@@ -112,7 +112,11 @@ std::unique_ptr<SortExpr> MakeBVSort(std::string_view widthText);
 /// The width of a #b or #x literal.
 uint32_t BVLiteralWidth(std::string_view text);
 
-std::unique_ptr<Literal> MakeLiteral(std::string_view text, SortExprUPtr sort);
+/// The literal of a token of one of the literal kinds, with the sort of that kind.
+std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text);
+
+/// The term of such a literal.
+std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text);
 
 /// The enumeration literal T::V; its sort names T.
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,

@@ -364,13 +364,11 @@ enum_literal : TK_SYMBOL TK_DOUBLE_COLON TK_SYMBOL { GUARDED($$ = MakeEnumLitera
 
 /* The literals that do not begin with a symbol. */
 plain_literal
-    : TK_INT_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<IntSortExpr>()).release();) }
-    | TK_BOOL_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<BoolSortExpr>()).release();) }
-    | TK_BV_LITERAL { GUARDED(
-          $$ = MakeLiteral($1, std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth($1))).release();
-      ) }
-    | TK_REAL_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<RealSortExpr>()).release();) }
-    | TK_STRING_LITERAL { GUARDED($$ = MakeLiteral($1, std::make_unique<StringSortExpr>()).release();) }
+    : TK_INT_LITERAL { GUARDED($$ = MakeLiteral(TK_INT_LITERAL, $1).release();) }
+    | TK_BOOL_LITERAL { GUARDED($$ = MakeLiteral(TK_BOOL_LITERAL, $1).release();) }
+    | TK_BV_LITERAL { GUARDED($$ = MakeLiteral(TK_BV_LITERAL, $1).release();) }
+    | TK_REAL_LITERAL { GUARDED($$ = MakeLiteral(TK_REAL_LITERAL, $1).release();) }
+    | TK_STRING_LITERAL { GUARDED($$ = MakeLiteral(TK_STRING_LITERAL, $1).release();) }
     ;
 
 /* Terms. */
@@ -450,8 +448,23 @@ enum_tail
     : TK_DOUBLE_COLON TK_SYMBOL { GUARDED($$ = lists.KeepLocated($2, Here());) }
     ;
 
+/* The items of a list are the forms of term spelled out again rather than reduced through it:
+   most terms of a large file are arguments, and each reduction costs. */
 term_list
-    : term_list term { GUARDED($$ = $1; lists.Terms.Add(Take($2));) }
+    : term_list TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
+          GUARDED($$ = $1; lists.Terms.Add(std::make_unique<FunTerm>(Here(), $3, lists.Terms.Close($4)));)
+      }
+    | term_list TK_INT_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_INT_LITERAL, $2));) }
+    | term_list TK_BOOL_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_BOOL_LITERAL, $2));) }
+    | term_list TK_BV_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_BV_LITERAL, $2));) }
+    | term_list TK_REAL_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_REAL_LITERAL, $2));) }
+    | term_list TK_STRING_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_STRING_LITERAL, $2));) }
+    | term_list let_term { GUARDED($$ = $1; lists.Terms.Add(Take($2));) }
+    /* Reduced only once the next token shows that no "::" follows. */
+    | term_list TK_SYMBOL { GUARDED($$ = $1; lists.Terms.Add(std::make_unique<SymbolTerm>(Here(), $2));) }
+    | term_list enum_literal {
+          GUARDED($$ = $1; lists.Terms.Add(std::make_unique<LiteralTerm>(Here(), Take($2)));)
+      }
     | %empty { $$ = lists.Terms.Open(); }
     ;
 
