@@ -6,6 +6,7 @@
 #include "SymbolTable.h"
 #include "Term.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace PelorinParser {
@@ -117,8 +118,11 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     InConstraint = true;
     SynthAppFound = false;
     ConstraintVars.clear();
+    NamesOutsideLets.clear();
+    ConstraintScopes = TheSymbolTable->Scopes.size();
     node->TheTerm->Accept(this);
-    ForallPrefixes.push_back(ForallPrefix(ConstraintVars));
+    CollectVariablesOutsideLets();
+    ForallPrefixes.push_back(ConstraintPrefix());
     InConstraint = false;
 }
 
@@ -128,18 +132,35 @@ std::string InVisitor::ForallPrefix(const std::set<std::string>& vars) const {
     }
     std::string prefix = "(forall (";
     for (const std::string& name : vars) {
-        const SymbolTableEntry* entry = TheSymbolTable->Lookup(name);
-        if (entry == nullptr || entry->GetSort() == nullptr) {
-            throw PelorinParserException("Internal: no sort for the constraint variable \"" + name + "\"");
-        }
-        prefix += '(';
-        prefix += name;
-        AppendQuantifiedSort(prefix, TheSymbolTable->ResolveSort(entry->GetSort()));
+        AppendQuantifiedVariable(prefix, name, TheSymbolTable->Lookup(name));
     }
     // The verification query puts the constraint right after, aligned under the variables.
     prefix += ")\n";
     prefix.append(11, ' ');
     return prefix;
+}
+
+std::string InVisitor::ConstraintPrefix() const {
+    if (ConstraintVars.empty()) {
+        return std::string();
+    }
+    std::string prefix = "(forall (";
+    for (const auto& [name, entry] : ConstraintVars) {
+        AppendQuantifiedVariable(prefix, name, entry);
+    }
+    prefix += ")\n";
+    prefix.append(11, ' ');
+    return prefix;
+}
+
+void InVisitor::AppendQuantifiedVariable(std::string& prefix, std::string_view name,
+                                         const SymbolTableEntry* entry) const {
+    if (entry == nullptr || entry->GetSort() == nullptr) {
+        throw PelorinParserException("Internal: no sort for the constraint variable \"" + std::string(name) + "\"");
+    }
+    prefix += '(';
+    prefix += name;
+    AppendQuantifiedSort(prefix, TheSymbolTable->ResolveSort(entry->GetSort()));
 }
 
 void InVisitor::VisitInvConstraintCmd(const InvConstraintCmd*) {
@@ -233,10 +254,31 @@ bool InVisitor::MayNameSynthFun(const std::string& name) {
 }
 
 void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
+    if (InConstraint && TheSymbolTable->Scopes.size() == ConstraintScopes) {
+        NamesOutsideLets.insert(node->TheSymbol);
+        return;
+    }
     const SymbolTableEntry* entry = TheSymbolTable->Lookup(node->TheSymbol);
     if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
-        ConstraintVars.insert(node->TheSymbol);
+        ConstraintVars.emplace_back(node->TheSymbol, entry);
     }
+}
+
+void InVisitor::CollectVariablesOutsideLets() {
+    // The walk has left every let scope it pushed: the table is as it was at each occurrence.
+    std::string key;
+    for (std::string_view name : NamesOutsideLets) {
+        key.assign(name);
+        const SymbolTableEntry* entry = TheSymbolTable->Lookup(key);
+        if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
+            ConstraintVars.emplace_back(name, entry);
+        }
+    }
+    // A name met inside a let and outside it resolved to the same variable both times.
+    auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(ConstraintVars.begin(), ConstraintVars.end(), byName);
+    auto sameName = [](const auto& a, const auto& b) { return a.first == b.first; };
+    ConstraintVars.erase(std::unique(ConstraintVars.begin(), ConstraintVars.end(), sameName), ConstraintVars.end());
 }
 
 void InVisitor::VisitLetTerm(const LetTerm* node) {

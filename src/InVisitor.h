@@ -8,7 +8,10 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace PelorinParser {
@@ -16,6 +19,7 @@ namespace PelorinParser {
 class ASTCmd;
 class Term;
 class SymbolTable;
+class SymbolTableEntry;
 
 /// Walks a checked program once and collects what track validation and the verification
 /// query need: the logic, the functions to synthesise, grammars, invariant commands, whether
@@ -58,7 +62,9 @@ public:
     bool InConstraint = false;
     bool InEquality = false; ///< walking the arguments of a constraint's outermost "="
     bool SynthAppFound = false;
-    std::set<std::string> ConstraintVars; ///< declared variables of the current constraint
+    /// The declared variables of the current constraint with their entries (the names are the
+    /// terms' own); once walked, each name once, in the order of the names.
+    std::vector<std::pair<std::string_view, const SymbolTableEntry*>> ConstraintVars;
     std::string SetLogicText;
     std::string LogicName;
     uint32_t NumFunsToSynth = 0;
@@ -69,6 +75,10 @@ public:
     CompTrack Track;
 
 private:
+    /// Appends "(name sort)" for a declared variable of the prefix.
+    void AppendQuantifiedVariable(std::string& prefix, std::string_view name, const SymbolTableEntry* entry) const;
+    /// ForallPrefix of the variables collected with their entries.
+    std::string ConstraintPrefix() const;
     void VisitExampleArg(const FunTerm* node, const Term* arg);
     /// Whether the application resolves to a function to synthesise.
     bool AppliesSynthFun(const FunTerm* node);
@@ -88,6 +98,13 @@ private:
     uint32_t BoundTermDepth = 0;
     /// The sorts of the let bindings walked inside the outermost bound term being walked.
     std::unordered_map<const LetBindingTerm*, SortExprUPtr> WalkedBindingSorts;
+    /// Outside lets every occurrence of a name in a constraint resolves to the same entry: each
+    /// name met there is looked up once, after the walk, and not at every occurrence.
+    void CollectVariablesOutsideLets();
+    /// The number of scopes while the current constraint is walked outside its lets.
+    size_t ConstraintScopes = 0;
+    /// The names met outside lets in the current constraint, each once (the terms' own).
+    std::unordered_set<std::string_view> NamesOutsideLets;
     /// Names of the functions to synthesise, gathered from the table on first need.
     std::set<std::string> SynthFunNames;
     bool SynthFunNamesKnown = false;

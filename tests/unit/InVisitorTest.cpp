@@ -168,6 +168,12 @@ TEST(InVisitor, QuantifierPrefixOfConstraint) {
         {"(declare-var x Int)(declare-var z Int)",
          "(let ((a Int (let ((b Int z)) (+ b 1)))) (let ((c Int (+ a x))) (>= (f c) 0)))",
          "(forall ((x Int)(z Int)" + Indent()},
+        // Met both inside a let and outside it: quantified once, in name order with the rest.
+        {"(declare-var x Int)", "(and (let ((a Int x)) (>= (f a) a)) (>= x 0))", "(forall ((x Int)" + Indent()},
+        {"(declare-var a Int)(declare-var b Int)(declare-var c Int)",
+         "(and (>= (f c) a) (let ((t Int b)) (>= t c)))", "(forall ((a Int)(b Int)(c Int)" + Indent()},
+        {"(declare-var x Int)(declare-var y Int)", "(and (let ((x Int y)) (>= (f x) x)) (>= x 0))",
+         "(forall ((x Int)(y Int)" + Indent()},
     };
     for (const auto& c : cases) {
         const std::string text = synth + c.Declarations + "\n(constraint " + c.Constraint + ")\n";
