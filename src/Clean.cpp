@@ -1,12 +1,11 @@
 #include "Clean.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -17,91 +16,252 @@ namespace {
 
 const char* const kWriteFailure = "can not write output file\n";
 
+/// What is read at a time. A longer line grows the buffer to its length.
+constexpr size_t kBlock = 64 * 1024;
+/// A regular file up to this size is read in one go, into a buffer of its size.
+constexpr size_t kWholeFile = 1024 * 1024;
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-/// Reads whole lines, newline included, however long they are, into one reused buffer that
-/// is never copied: a line of many megabytes costs its length in memory once.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* in) : In(in) {}
-    ~LineReader() { std::free(Buffer); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    /// The next line, valid until the following call; false at the end of the input. A read
-    /// error must not pass for the end: a benchmark cut short reads as one with fewer
-    /// functions, whose answers then "adhere".
-    bool Next(std::string_view& line) {
-        errno = 0;
-        ssize_t length = getline(&Buffer, &Capacity, In);
-        if (length < 0) {
-            if (errno == ENOMEM) {
-                throw std::bad_alloc();
-            }
-            if (std::ferror(In) != 0 || std::feof(In) == 0) {
-                throw std::runtime_error("can not read file\n");
-            }
-            return false;
+/// The first separator ("-----") in [from, end) of the buffer, or end. Every run of five
+/// positions holds one of those looked at, so runs of dashes are only measured where one is met.
+size_t FindSeparator(const char* buffer, size_t from, size_t end) {
+    constexpr size_t kLength = 5;
+    for (size_t at = from + kLength - 1; at < end; at += kLength) {
+        if (buffer[at] != '-') {
+            continue;
         }
-        line = std::string_view(Buffer, static_cast<size_t>(length));
-        return true;
+        size_t first = at;
+        while (first > from && buffer[first - 1] == '-') {
+            --first;
+        }
+        size_t last = at + 1;
+        while (last < end && buffer[last] == '-') {
+            ++last;
+        }
+        if (last - first >= kLength) {
+            return first;
+        }
     }
+    return end;
+}
+
+/// The first end marker ("EOF") in [from, end) of the buffer, or end. "E" and "F" are digits of
+/// hexadecimal literals, "O" is rare in a benchmark.
+size_t FindEndMarker(const char* buffer, size_t from, size_t end) {
+    for (size_t at = from + 1; at + 1 < end;) {
+        const void* o = std::memchr(buffer + at, 'O', end - 1 - at);
+        if (o == nullptr) {
+            break;
+        }
+        at = static_cast<size_t>(static_cast<const char*>(o) - buffer);
+        if (buffer[at - 1] == 'E' && buffer[at + 1] == 'F') {
+            return at - 1;
+        }
+        ++at;
+    }
+    return end;
+}
+
+/// Where a text occurs next in the buffer, found with one search for many lines: a file holds
+/// a separator or an end marker at most a few times, and neither spans a newline, so the next
+/// occurrence after a line's start lies in that line only if it starts before the line's end.
+class NextOccurrence {
+public:
+    using Finder = size_t (*)(const char* buffer, size_t from, size_t end);
+    explicit NextOccurrence(Finder find) : Find(find) {}
+
+    /// Whether [from, to) of the buffer holds the text, to being the end of a line and end that
+    /// of the buffer. Successive calls ask from positions that never decrease.
+    bool Within(const char* buffer, size_t from, size_t to, size_t end) {
+        if (!Known || At < from) {
+            At = Find(buffer, from, end);
+            Known = true;
+        }
+        return At < to;
+    }
+
+    /// The buffer has moved or grown: what was found no longer holds.
+    void Forget() { Known = false; }
 
 private:
-    std::FILE* In;
-    char* Buffer = nullptr;
-    size_t Capacity = 0;
+    Finder Find;
+    bool Known = false;
+    size_t At = 0; ///< the first occurrence at or after the last search's start, or its end
 };
 
-/// A capture prefix never starts with ";", so such a line is the file's own comment: copied
-/// whole, and no separator or end marker in it ends the file (a header comment that is a row
-/// of dashes would otherwise cut a benchmark to nothing).
-bool IsCommentLine(std::string_view line) {
-    return !line.empty() && line[0] == ';';
-}
+/// Reads the input a block at a time and hands out whole lines, newline included, however long
+/// they are; writes the parts of them to copy, those that follow each other in one call.
+class CleanedCopy {
+public:
+    /// inputSize is the size of a regular file, else 0.
+    CleanedCopy(std::FILE* in, std::FILE* out, size_t inputSize)
+        : In(in), Out(out), FirstCapacity(inputSize > 0 && inputSize < kWholeFile ? inputSize + 1 : kBlock) {}
+    ~CleanedCopy() { std::free(Buffer); }
+    CleanedCopy(const CleanedCopy&) = delete;
+    CleanedCopy& operator=(const CleanedCopy&) = delete;
 
-/// The part of a captured line that belongs to the file: lines of the capture carry a prefix
-/// up to a tab, but a line that starts with "(" is taken whole, tabs and all.
-std::string_view TextToCopy(std::string_view line) {
-    if (!line.empty() && line[0] == '(') {
-        return line;
+    void Run();
+
+private:
+    /// The next line, [LineBegin, LineEnd) of the buffer; false at the end of the input. A read
+    /// error must not pass for the end: a benchmark cut short reads as one with fewer
+    /// functions, whose answers then "adhere". What was read before the error is handed out
+    /// first, as the lines it holds.
+    bool NextLine();
+    /// Reads more of the input behind the unread rest of the buffer; false at its end.
+    bool Refill();
+    /// Copies [from, LineEnd) of the buffer.
+    void Copy(size_t from);
+    void WritePending();
+    void Write(const char* text, size_t size);
+
+    std::FILE* In;
+    std::FILE* Out;
+    /// One byte more than a file's size lets the first read see the end, without a second one.
+    size_t FirstCapacity;
+    char* Buffer = nullptr;
+    size_t Capacity = 0;
+    size_t LineBegin = 0;
+    size_t LineEnd = 0;     ///< the first byte not yet handed out
+    size_t Scanned = 0;     ///< LineEnd..Scanned holds no newline
+    size_t End = 0;         ///< the end of what was read
+    bool AtEnd = false;
+    bool Failed = false;
+    size_t PendingBegin = 0; ///< copied, not yet written: [PendingBegin, PendingEnd)
+    size_t PendingEnd = 0;
+    NextOccurrence Separator{FindSeparator};
+    NextOccurrence EndMarker{FindEndMarker};
+};
+
+void CleanedCopy::Run() {
+    while (NextLine()) {
+        const char first = Buffer[LineBegin];
+        // A capture prefix never starts with ";", so such a line is the file's own comment:
+        // copied whole, and no separator or end marker in it ends the file (a header comment
+        // that is a row of dashes would otherwise cut a benchmark to nothing).
+        if (first == ';') {
+            Copy(LineBegin);
+            continue;
+        }
+        if (Separator.Within(Buffer, LineBegin, LineEnd, End)) {
+            break;
+        }
+        // Lines of the capture carry a prefix up to a tab, but a line that starts with "(" is
+        // taken whole, tabs and all.
+        size_t text = LineBegin;
+        if (first != '(') {
+            if (const void* tab = std::memchr(Buffer + LineBegin, '\t', LineEnd - LineBegin)) {
+                text = static_cast<size_t>(static_cast<const char*>(tab) - Buffer) + 1;
+            }
+        }
+        if (EndMarker.Within(Buffer, text, LineEnd, End)) {
+            break;
+        }
+        Copy(text);
     }
-    size_t tab = line.find('\t');
-    return tab == std::string_view::npos ? line : line.substr(tab + 1);
+    WritePending();
+    Write("\n", 1);
 }
 
-bool IsDirectory(std::FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+bool CleanedCopy::NextLine() {
+    for (;;) {
+        const void* newline = Scanned < End ? std::memchr(Buffer + Scanned, '\n', End - Scanned) : nullptr;
+        if (newline != nullptr) {
+            LineBegin = LineEnd;
+            LineEnd = Scanned = static_cast<size_t>(static_cast<const char*>(newline) - Buffer) + 1;
+            return true;
+        }
+        Scanned = End;
+        if (!Refill()) {
+            break;
+        }
+    }
+    if (LineEnd < End) {
+        // The last line, without a newline, or all that came before a read error.
+        LineBegin = LineEnd;
+        LineEnd = Scanned = End;
+        return true;
+    }
+    if (Failed) {
+        throw std::runtime_error("can not read file\n");
+    }
+    return false;
 }
 
-void Write(std::string_view text, std::FILE* out) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+bool CleanedCopy::Refill() {
+    if (AtEnd || Failed) {
+        return false;
+    }
+    // What was copied lies before the unread rest, which moves to the front: written first, as
+    // it would have been before a failure to read or to grow the buffer.
+    WritePending();
+    const size_t rest = End - LineEnd;
+    if (rest > 0 && LineEnd > 0) {
+        std::memmove(Buffer, Buffer + LineEnd, rest);
+    }
+    Scanned -= LineEnd;
+    LineBegin = LineEnd = 0;
+    End = rest;
+    Separator.Forget();
+    EndMarker.Forget();
+    if (Capacity - End < kBlock / 2) {
+        const size_t capacity = Capacity == 0 ? FirstCapacity : 2 * Capacity;
+        char* grown = static_cast<char*>(std::realloc(Buffer, capacity));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        Buffer = grown;
+        Capacity = capacity;
+    }
+    const size_t wanted = Capacity - End;
+    const size_t read = std::fread(Buffer + End, 1, wanted, In);
+    End += read;
+    if (read < wanted) {
+        if (std::ferror(In) != 0) {
+            Failed = true;
+        } else {
+            AtEnd = true;
+        }
+    }
+    return read > 0;
+}
+
+void CleanedCopy::Copy(size_t from) {
+    if (from != PendingEnd) {
+        WritePending();
+        PendingBegin = from;
+    }
+    PendingEnd = LineEnd;
+}
+
+void CleanedCopy::WritePending() {
+    Write(Buffer + PendingBegin, PendingEnd - PendingBegin);
+    PendingBegin = PendingEnd = 0;
+}
+
+void CleanedCopy::Write(const char* text, size_t size) {
+    if (size > 0 && std::fwrite(text, 1, size, Out) != size) {
         throw std::runtime_error(kWriteFailure);
     }
 }
 
-void CopyCleaned(std::FILE* in, std::FILE* out) {
-    LineReader reader(in);
-    std::string_view line;
-    while (reader.Next(line)) {
-        if (IsCommentLine(line)) {
-            Write(line, out);
-            continue;
-        }
-        if (line.find("-----") != std::string_view::npos) {
-            break;
-        }
-        std::string_view text = TextToCopy(line);
-        if (text.find("EOF") != std::string_view::npos) {
-            break;
-        }
-        Write(text, out);
+struct FileKind {
+    bool Directory = false;
+    size_t RegularSize = 0; ///< 0 for anything but a regular file
+};
+
+FileKind KindOf(std::FILE* file) {
+    FileKind kind;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0) {
+        kind.Directory = S_ISDIR(info.st_mode);
+        kind.RegularSize = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     }
-    Write("\n", out);
+    return kind;
 }
 
 } // namespace
@@ -110,7 +270,8 @@ void clean(const char* inputPath, const char* outputPath) {
     FileHandle in(std::fopen(inputPath, "rt"));
     // A directory opens for reading here but yields nothing: cleaning it to an empty file would
     // turn a wrong path into a benchmark without functions, which "adheres".
-    if (!in || IsDirectory(in.get())) {
+    const FileKind kind = in ? KindOf(in.get()) : FileKind();
+    if (!in || kind.Directory) {
         throw std::runtime_error("can not open file\n");
     }
     FileHandle out(std::fopen(outputPath, "wt"));
@@ -118,7 +279,7 @@ void clean(const char* inputPath, const char* outputPath) {
         throw std::runtime_error("can not open output file\n");
     }
     try {
-        CopyCleaned(in.get(), out.get());
+        CleanedCopy(in.get(), out.get(), kind.RegularSize).Run();
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("can not read file: out of memory\n");
     }

@@ -58,11 +58,27 @@ TEST(CleanTest, DropsWhatTheCaptureAdded) {
         {"end marker after the prefix", "a\n0.2/0.3\tEOF\nb\n", "a\n\n"},
         {"end marker in a parenthesised line", "(EOF)\nb\n", "\n"},
         {"end marker only in the prefix", "EOF\tx\n", "x\n\n"},
+        {"runs of fewer dashes are no separator", "a----b\n-- --- ----\n--x--\n", "a----b\n-- --- ----\n--x--\n\n"},
+        {"separator after shorter runs in its line", "(x---y-- -----)\nz\n", "\n"},
+        {"separator of more dashes, late in a long line", std::string(5000, 'a') + "---------\nb\n", "\n"},
+        {"end marker needs its three letters in a row", "(EO F)\n(EOOF)\n(E\nOF)\n", "(EO F)\n(EOOF)\n(E\nOF)\n\n"},
+        {"end marker after a longer run of its letters", "(x)\n(EEOFF)\n", "(x)\n\n"},
+        {"end marker in the last line, without newline", "(x)\n(y EOF", "(x)\n\n"},
         {"last line without newline", "a", "a\n"},
         {"empty input", "", "\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Cleaned(c.Input), c.Output) << c.Name;
+    }
+}
+
+TEST(CleanTest, SeparatorsAndEndMarkersAreFoundAtEveryOffset) {
+    for (size_t offset = 0; offset < 12; ++offset) {
+        const std::string before = "(x)\n" + std::string(offset, 'a');
+        EXPECT_EQ(Cleaned(before + "-----\nb\n"), "(x)\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "----\nb\n"), before + "----\nb\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "EOF\nb\n"), "(x)\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "EO\nb\n"), before + "EO\nb\n\n") << offset;
     }
 }
 
@@ -72,6 +88,30 @@ TEST(CleanTest, LongLinesAreCleanedWhole) {
     std::string body(100000, 'x');
     EXPECT_EQ(Cleaned("1.0/1.0\t" + body + "\tend\n"), body + "\tend\n\n");
     EXPECT_EQ(Cleaned("(" + body + "\tend)\n"), "(" + body + "\tend)\n\n");
+}
+
+TEST(CleanTest, LargeFilesAreCleanedLineByLine) {
+    // Past the size read in one go, so lines end up across the blocks that are read.
+    std::string input, expected;
+    for (int i = 0; input.size() < (3u << 20); ++i) {
+        const std::string line = "(constraint (= (f #x" + std::to_string(i) + ") \t#x" + std::to_string(7 * i) + "))\n";
+        switch (i % 3) {
+        case 0:
+            input += line;
+            expected += line;
+            break;
+        case 1:
+            input += "0.0" + std::to_string(i) + "/1.0\t" + line;
+            expected += line;
+            break;
+        default:
+            input += "; ----- EOF " + std::to_string(i) + "\n";
+            expected += "; ----- EOF " + std::to_string(i) + "\n";
+        }
+    }
+    EXPECT_EQ(Cleaned(input), expected + "\n");
+    EXPECT_EQ(Cleaned(input + "1.0/1.0\tsat -----\n" + input), expected + "\n");
+    EXPECT_EQ(Cleaned(input + "1.0/1.0\tEOF\n" + input), expected + "\n");
 }
 
 TEST(CleanTest, FilesThatCannotBeOpenedReadOrWrittenRaiseTheirMessages) {
