@@ -51,6 +51,10 @@ bool IsRadixMark(char c) {
     return c == 'x' || c == 'X' || c == 'b' || c == 'B';
 }
 
+bool IsHexMark(char c) {
+    return c == 'x' || c == 'X';
+}
+
 /// The digits of a literal in hexadecimal; the first character is not looked at. Texts of
 /// fewer than two characters throw std::out_of_range.
 std::string HexDigits(const std::string& literal) {
@@ -64,7 +68,7 @@ std::string HexDigits(const std::string& literal) {
     return bin_to_hex(digits);
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -154,6 +158,7 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
     }
     if (const MemoEntry* known = FindMemo(*key)) {
         Count(known->Matches);
+        Recycle(std::move(key));
         return known->Matched;
     }
     const int64_t matchedBefore = TotalMatched;
@@ -171,11 +176,23 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
 }
 
 std::unique_ptr<GrammarVisitor::MemoKey> GrammarVisitor::MakeMemoKey(const Term* term, const NTDef* nonTerminal) {
-    auto key = std::make_unique<MemoKey>(MemoKey{term, nonTerminal, CurrentVarMapState(), {}});
+    const uint32_t varMapState = CurrentVarMapState();
+    std::unique_ptr<MemoKey> key;
+    if (SpareKeys.empty()) {
+        key = std::make_unique<MemoKey>();
+    } else {
+        key = std::move(SpareKeys.back());
+        SpareKeys.pop_back();
+        key->EnteredForTerm.clear();
+    }
+    key->TheTerm = term;
+    key->NonTerminal = nonTerminal;
+    key->VarMapState = varMapState;
     // Entries for this term sit on top of the stack; those below belong to its ancestors and
     // cannot be reached again from here.
     for (auto it = Entered.rbegin(); it != Entered.rend() && it->first == term; ++it) {
         if (it->second == nonTerminal) {
+            Recycle(std::move(key));
             return nullptr;
         }
         key->EnteredForTerm.push_back(it->second);
@@ -194,6 +211,11 @@ void GrammarVisitor::Remember(std::unique_ptr<MemoKey> key, bool matched, int64_
     if (CurrentVarMapState() == key->VarMapState) {
         Memo.emplace(std::move(*key), MemoEntry{matched, matches});
     }
+    Recycle(std::move(key));
+}
+
+void GrammarVisitor::Recycle(std::unique_ptr<MemoKey> key) {
+    SpareKeys.push_back(std::move(key));
 }
 
 uint32_t GrammarVisitor::CurrentVarMapState() {
@@ -339,6 +361,11 @@ bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* g
     }
     // #b1010, #xA and #xa are the same value.
     if (termText.size() >= 2 && termText[0] == '#' && IsRadixMark(termText[1])) {
+        // Hexadecimal against hexadecimal: the digits as written, in either case, which is what
+        // the comparisons below come to for such texts, without working out any digits.
+        if (IsHexMark(termText[1]) && grammarText.size() >= 2 && IsHexMark(grammarText[1])) {
+            return EqualIgnoringCase(std::string_view(grammarText).substr(2), std::string_view(termText).substr(2));
+        }
         // The search compares the same literals again and again: digits worked out once. For
         // such texts the conversion below cannot fail, so only the others need it.
         const std::string& grammarDigits = BitVectorDigits(*gterm->TheLiteral);
@@ -352,7 +379,7 @@ bool GrammarVisitor::MatchLiteral(const LiteralTerm* term, const LiteralGTerm* g
 }
 
 const std::string& GrammarVisitor::BitVectorDigits(const Literal& literal) {
-    auto known = DigitsOfLiteral.find(&literal);
+    auto known = DigitsOfLiteral.find(literal.LiteralString);
     if (known != DigitsOfLiteral.end()) {
         return known->second;
     }
@@ -382,7 +409,7 @@ const std::string& GrammarVisitor::BitVectorDigits(const Literal& literal) {
             }
         }
     }
-    return DigitsOfLiteral.emplace(&literal, std::move(digits)).first->second;
+    return DigitsOfLiteral.emplace(literal.LiteralString, std::move(digits)).first->second;
 }
 
 bool GrammarVisitor::MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -101,7 +103,7 @@ private:
     bool MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm);
     bool MatchLiteral(const LiteralTerm* term, const LiteralGTerm* gterm);
     /// The hexadecimal digits in lower case of a bit-vector literal written as the scanner reads
-    /// one (#b or #x, then digits), worked out once per literal; empty for any other text.
+    /// one (#b or #x, then digits), worked out once per text; empty for any other text.
     const std::string& BitVectorDigits(const Literal& literal);
     bool MatchConstant(const LiteralTerm* term, const ConstantGTerm* gterm) const;
     /// The sort of the solution's formal argument of that name, or null.
@@ -132,10 +134,13 @@ private:
     [[gnu::noinline]] std::unique_ptr<MemoKey> MakeMemoKey(const Term* term, const NTDef* nonTerminal);
     [[gnu::noinline]] const MemoEntry* FindMemo(const MemoKey& key) const;
     [[gnu::noinline]] void Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches);
+    /// Keeps a key done with for the next MakeMemoKey.
+    [[gnu::noinline]] void Recycle(std::unique_ptr<MemoKey> key);
 
     std::unique_ptr<GTerm> StartGTerm;
-    /// BitVectorDigits of the literals compared so far.
-    std::unordered_map<const Literal*, std::string> DigitsOfLiteral;
+    /// BitVectorDigits of the literal texts compared so far, by text, which the literals keep while
+    /// the check runs: an answer repeats its constants.
+    std::unordered_map<std::string_view, std::string> DigitsOfLiteral;
     /// Exact count, saturating far above what NumMatched can show.
     int64_t TotalMatched = 0;
     /// Pairings of let bindings tried so far; the search gives up past a bound (see VisitLetTerm).
@@ -143,7 +148,11 @@ private:
     /// Outcomes and counts of matching a term against a non-terminal: the search retries the
     /// same subterm against the same non-terminal in every alternative that shares a prefix,
     /// which without this grows exponentially with the depth of the term.
-    std::unordered_map<MemoKey, MemoEntry, MemoKeyHash> Memo;
+    /// The memo's nodes, never erased: taken in blocks and freed all at once.
+    std::pmr::monotonic_buffer_resource MemoMemory;
+    std::pmr::unordered_map<MemoKey, MemoEntry, MemoKeyHash> Memo{&MemoMemory};
+    /// Keys whose search is over, for the next ones: one per non-terminal entered.
+    std::vector<std::unique_ptr<MemoKey>> SpareKeys;
     std::map<std::vector<std::pair<std::string, std::string>>, uint32_t> VarMapStates;
     uint32_t VarMapState = 0;
     bool VarMapChanged = true;
