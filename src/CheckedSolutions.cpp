@@ -12,10 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PelorinParser {
 
@@ -149,6 +150,16 @@ bool WorkFileReadsBack() {
     return true;
 }
 
+/// Creates the work file, or empties it, before anything is compiled into it: a benchmark that
+/// fails its checks leaves it empty. Errors are none of this step's business, as for the stream
+/// this stands for, whose construction alone cost more than the call.
+void TruncateCompiledBenchmark() {
+    const int fd = open(kCompiledBenchmark, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
 /// Frees the compile step's tree and table, then empties the registry, as ParseAndPrint does.
 void Discard(std::unique_ptr<PelorinParser> facade) {
     {
@@ -175,7 +186,7 @@ void RemoveSynthFunctions(SymbolTable& table) {
 } // namespace
 
 std::unique_ptr<PelorinParser> CompileBenchmark() {
-    std::ofstream(kCompiledBenchmark).close();
+    TruncateCompiledBenchmark();
     std::unique_ptr<PelorinParser> facade;
     bool readsBack = false;
     try {
@@ -198,7 +209,7 @@ std::unique_ptr<PelorinParser> CompileBenchmark() {
 }
 
 CheckedSolutions::CheckedSolutions() {
-    std::ofstream(kCompiledBenchmark).close();
+    TruncateCompiledBenchmark();
     {
         // The compiled file is all that is kept of this parse, and two more follow.
         const PelorinParser::FreeWhatIsDestroyed freed;

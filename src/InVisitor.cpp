@@ -118,7 +118,9 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     InConstraint = true;
     SynthAppFound = false;
     ConstraintVars.clear();
-    NamesOutsideLets.clear();
+    if (!NamesOutsideLets.empty()) {
+        NamesOutsideLets.clear(); // clears every bucket, however few names there were
+    }
     ConstraintScopes = TheSymbolTable->Scopes.size();
     node->TheTerm->Accept(this);
     CollectVariablesOutsideLets();
@@ -265,14 +267,20 @@ void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
 }
 
 void InVisitor::CollectVariablesOutsideLets() {
-    // The walk has left every let scope it pushed: the table is as it was at each occurrence.
-    std::string key;
-    for (std::string_view name : NamesOutsideLets) {
-        key.assign(name);
-        const SymbolTableEntry* entry = TheSymbolTable->Lookup(key);
-        if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
-            ConstraintVars.emplace_back(name, entry);
+    // Most constraints of a benchmark of examples have no variable at all.
+    if (!NamesOutsideLets.empty()) {
+        // The walk has left every let scope it pushed: the table is as it was at each occurrence.
+        std::string key;
+        for (std::string_view name : NamesOutsideLets) {
+            key.assign(name);
+            const SymbolTableEntry* entry = TheSymbolTable->Lookup(key);
+            if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
+                ConstraintVars.emplace_back(name, entry);
+            }
         }
+    }
+    if (ConstraintVars.size() < 2) {
+        return;
     }
     // A name met inside a let and outside it resolved to the same variable both times.
     auto byName = [](const auto& a, const auto& b) { return a.first < b.first; };

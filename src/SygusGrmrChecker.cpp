@@ -20,7 +20,6 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,7 +34,7 @@ struct Verdict {
     bool AllSolved = true;
     bool AllAdhere = true;
     int32_t TotalSize = 0;
-    std::ostringstream Details;
+    std::string Details;
 };
 
 /// The answer's size if it keeps to the grammar, else 0.
@@ -65,14 +64,14 @@ void CheckAnswers(SymbolTable& benchmark, const SymbolTable& answerTable, std::v
             answered = true;
             cmd = answer;
             int32_t size = AnswerSize(benchmark, *fun, *answer);
-            verdict.Details << "(" << fun->FunName << " " << size << ") ";
+            verdict.Details += '(' + fun->FunName + ' ' + std::to_string(size) + ") ";
             verdict.TotalSize = SaturatingAdd(verdict.TotalSize, size);
             if (size == 0) {
                 verdict.AllAdhere = false;
             }
         }
         if (!answered) {
-            verdict.Details << "(" << fun->FunName << " -1) ";
+            verdict.Details += '(' + fun->FunName + " -1) ";
             verdict.AllSolved = false;
         }
     }
@@ -84,7 +83,7 @@ void PrintVerdict(const Verdict& verdict) {
         out << "adheres=true " << std::endl;
     }
     out << "exprs-total-size=" << verdict.TotalSize << std::endl;
-    out << "exprs-details=" << verdict.Details.str() << std::endl;
+    out << "exprs-details=" << verdict.Details << std::endl;
     if (verdict.AllSolved && verdict.AllAdhere) {
         return;
     }
