@@ -19,10 +19,6 @@ const char* const kLogicNames[] = {"LIA", "Reals", "Arrays", "BV", "S", "SLIA"};
 
 } // namespace
 
-SourceLocation Here() {
-    return SourceLocation(static_cast<int32_t>(yylinenum), static_cast<int32_t>(yycolnum));
-}
-
 void ReportSyntaxError() {
     const char* text = yytext ? yytext : "";
     std::cerr << "Parse error: Last token read was: " << text << " at line: " << yylinenum

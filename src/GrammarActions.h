@@ -94,7 +94,9 @@ private:
 };
 
 /// The scanner's position: just after the token read last.
-SourceLocation Here();
+inline SourceLocation Here() {
+    return SourceLocation(static_cast<int32_t>(yylinenum), static_cast<int32_t>(yycolnum));
+}
 
 /// Reports the token just read on standard error and ends the run with status 1; there is no
 /// recovery.

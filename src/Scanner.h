@@ -15,7 +15,11 @@ namespace PelorinParser {
 /// The next token's kind (the parser's token numbers); value-carrying kinds leave their text
 /// in TokenText(), which stays valid until the next ResetScanner.
 int NextToken();
-std::string_view TokenText();
+/// Set by the scanner; read through TokenText, inline because the parser asks once a token.
+extern std::string_view CurrentTokenText;
+inline std::string_view TokenText() {
+    return CurrentTokenText;
+}
 
 /// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
 /// yyin is kept and never read here, so it may be set before or after the call.
