@@ -51,9 +51,9 @@ public:
     }
 
     std::vector<T> Close(std::size_t start) {
-        std::vector<T> list;
-        list.reserve(CountFrom(start));
-        CloseInto(start, list);
+        const auto first = Items.begin() + static_cast<std::ptrdiff_t>(start);
+        std::vector<T> list(std::make_move_iterator(first), std::make_move_iterator(Items.end()));
+        Items.erase(first, Items.end());
         return list;
     }
 
