@@ -122,7 +122,7 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
         NamesOutsideLets.clear(); // clears every bucket, however few names there were
     }
     ConstraintScopes = TheSymbolTable->Scopes.size();
-    node->TheTerm->Accept(this);
+    Walk(*node->TheTerm);
     CollectVariablesOutsideLets();
     ForallPrefixes.push_back(ConstraintPrefix());
     InConstraint = false;
@@ -183,9 +183,27 @@ void InVisitor::VisitSetLogicCmd(const SetLogicCmd* node) {
     SetLogicText = "(set-logic " + LogicName + ")";
 }
 
+// By the kind of the term, not by two virtual calls a node: a benchmark of examples has
+// thousands of constraints. A literal names nothing.
+void InVisitor::Walk(const Term& term) {
+    switch (term.Kind) {
+    case TERMKIND_FUN:
+        VisitFunTerm(static_cast<const FunTerm*>(&term));
+        return;
+    case TERMKIND_SYMBOL:
+        VisitSymbolTerm(static_cast<const SymbolTerm*>(&term));
+        return;
+    case TERMKIND_LET:
+        VisitLetTerm(static_cast<const LetTerm*>(&term));
+        return;
+    case TERMKIND_LITERAL:
+        return;
+    }
+}
+
 void InVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
     DepthGuard boundTerm(BoundTermDepth);
-    node->BoundToTerm->Accept(this);
+    Walk(*node->BoundToTerm);
 }
 
 void InVisitor::VisitFunTerm(const FunTerm* node) {
@@ -198,7 +216,7 @@ void InVisitor::VisitFunTerm(const FunTerm* node) {
 // is "=" and the first application met below it, depth first, is of a function to synthesise.
 void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
     if (Track != CMPTRK_PBE || !InConstraint || BoundTermDepth > 0) {
-        arg->Accept(this);
+        Walk(*arg);
         return;
     }
     if (SynthAppFound) {
@@ -210,16 +228,16 @@ void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
         } else {
             HasNonExampleConstraint = true;
         }
-        arg->Accept(this);
+        Walk(*arg);
         return;
     }
     if (node->FunName == "=") {
         FlagGuard inEquality(InEquality);
-        arg->Accept(this);
+        Walk(*arg);
         return;
     }
     HasNonExampleConstraint = true;
-    arg->Accept(this);
+    Walk(*arg);
 }
 
 bool InVisitor::AppliesSynthFun(const FunTerm* node) {
@@ -294,13 +312,13 @@ void InVisitor::VisitLetTerm(const LetTerm* node) {
     for (const auto& binding : node->Bindings) {
         VisitLetBinding(binding.get());
     }
-    node->BoundInTerm->Accept(this);
+    Walk(*node->BoundInTerm);
 }
 
 // The bound term is walked before its variable is bound, in the scope the let has built so
 // far, so a let variable is never mistaken for the declared variable it shadows.
 void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
-    binding->Accept(this);
+    VisitLetBindingTerm(binding);
     const SortExpr* sort = BindLetVariable(*binding, SortOfWalked(*binding->BoundToTerm));
     if (BoundTermDepth > 0) {
         WalkedBindingSorts[binding] = sort->Clone();

@@ -26,7 +26,7 @@ class SymbolTableEntry;
 /// every constraint is an input/output example (PBE track only), and a universal quantifier
 /// prefix per constraint. Of the terms, only those of constraints are walked: definitions and
 /// grammars are collected whole.
-class InVisitor : public ASTVisitorBase {
+class InVisitor final : public ASTVisitorBase {
 public:
     InVisitor(std::ostream& out, SymbolTable* symbolTable, CompTrack track);
     /// Flushes Out.
@@ -75,6 +75,8 @@ public:
     CompTrack Track;
 
 private:
+    /// Walks a term of a constraint as Accept would.
+    void Walk(const Term& term);
     /// Appends "(name sort)" for a declared variable of the prefix.
     void AppendQuantifiedVariable(std::string& prefix, std::string_view name, const SymbolTableEntry* entry) const;
     /// ForallPrefix of the variables collected with their entries.
