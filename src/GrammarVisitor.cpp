@@ -145,7 +145,7 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
         return Adheres;
     }
     Adheres = false;
-    term->Accept(this);
+    VisitTerm(term);
     return Adheres;
 }
 
@@ -246,8 +246,26 @@ bool GrammarVisitor::Match(const Term* term, const GTerm* gterm) {
         return AdheresToGrammar(term);
     }
     Adheres = false;
-    term->Accept(this);
+    VisitTerm(term);
     return Adheres;
+}
+
+// By the kind of the term, not by two virtual calls: the search tries every alternative.
+void GrammarVisitor::VisitTerm(const Term* term) {
+    switch (term->Kind) {
+    case TERMKIND_FUN:
+        VisitFunTerm(static_cast<const FunTerm*>(term));
+        return;
+    case TERMKIND_LITERAL:
+        VisitLiteralTerm(static_cast<const LiteralTerm*>(term));
+        return;
+    case TERMKIND_SYMBOL:
+        VisitSymbolTerm(static_cast<const SymbolTerm*>(term));
+        return;
+    case TERMKIND_LET:
+        VisitLetTerm(static_cast<const LetTerm*>(term));
+        return;
+    }
 }
 
 const NTDef* GrammarVisitor::FindNonTerminal(const std::string& symbol) const {

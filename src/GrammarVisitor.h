@@ -25,7 +25,7 @@ class SymbolTable;
 /// from the non-terminal "Start", by a depth-first search over the alternatives in grammar
 /// order. NumMatched counts every term node matched on the way, including matches inside
 /// alternatives that were later abandoned: that count is the size reported for the solution.
-class GrammarVisitor : public ASTVisitorBase {
+class GrammarVisitor final : public ASTVisitorBase {
 public:
     /// Starts at "Start"; VarMap maps each synth-fun argument to the solution's argument at the
     /// same position.
@@ -87,6 +87,8 @@ public:
 
 private:
     bool Match(const Term* term, const GTerm* gterm);
+    /// Accept for the term, with this visitor.
+    void VisitTerm(const Term* term);
     bool MatchNonTerminal(const Term* term, const NTDef* nonTerminal);
     /// Tries one pairing of the let's bindings with the grammar's; true if bindings and body match.
     /// On a failure that left nothing behind, moves pairing to the last one that would fail alike.
