@@ -171,15 +171,9 @@ void Discard(std::unique_ptr<PelorinParser> facade) {
 
 /// Lets the answers be read as definitions of the names they answer.
 void RemoveSynthFunctions(SymbolTable& table) {
-    for (auto& scope : table.Scopes) {
-        auto& bindings = scope->Bindings;
-        for (auto it = bindings.begin(); it != bindings.end();) {
-            if (it->second != nullptr && it->second->GetKind() == STENTRY_SYNTH_FUNCTION) {
-                it = bindings.erase(it);
-            } else {
-                ++it;
-            }
-        }
+    for (size_t level = 0; level < table.ScopeCount(); ++level) {
+        table.ScopeAt(level).EraseIf(
+            [](const SymbolTableEntry* entry) { return entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION; });
     }
 }
 

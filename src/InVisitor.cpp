@@ -121,7 +121,7 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     if (!NamesOutsideLets.empty()) {
         NamesOutsideLets.clear(); // clears every bucket, however few names there were
     }
-    ConstraintScopes = TheSymbolTable->Scopes.size();
+    ConstraintScopes = TheSymbolTable->ScopeCount();
     Walk(*node->TheTerm);
     CollectVariablesOutsideLets();
     ForallPrefixes.push_back(ConstraintPrefix());
@@ -261,12 +261,12 @@ bool InVisitor::MayNameSynthFun(const std::string& name) {
         return true;
     }
     if (!SynthFunNamesKnown) {
-        for (const auto& scope : TheSymbolTable->Scopes) {
-            for (const auto& binding : scope->Bindings) {
-                if (binding.second != nullptr && binding.second->GetKind() == STENTRY_SYNTH_FUNCTION) {
-                    SynthFunNames.insert(binding.first.substr(0, binding.first.find("_@_")));
+        for (size_t level = 0; level < TheSymbolTable->ScopeCount(); ++level) {
+            TheSymbolTable->ScopeAt(level).ForEachBinding([this](const std::string& key, const SymbolTableEntry* entry) {
+                if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION) {
+                    SynthFunNames.insert(key.substr(0, key.find("_@_")));
                 }
-            }
+            });
         }
         SynthFunNamesKnown = true;
     }
@@ -274,7 +274,7 @@ bool InVisitor::MayNameSynthFun(const std::string& name) {
 }
 
 void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
-    if (InConstraint && TheSymbolTable->Scopes.size() == ConstraintScopes) {
+    if (InConstraint && TheSymbolTable->ScopeCount() == ConstraintScopes) {
         NamesOutsideLets.insert(node->TheSymbol);
         return;
     }
@@ -329,7 +329,7 @@ void InVisitor::VisitLetBinding(const LetBindingTerm* binding) {
 }
 
 const SortExpr* InVisitor::BindLetVariable(const LetBindingTerm& binding, const SortExpr* termSort) {
-    SymbolTableScope& scope = *TheSymbolTable->Scopes.back();
+    SymbolTableScope& scope = TheSymbolTable->Innermost();
     // The scope ends with the let and nothing reads a term from it: no copy of the bound term.
     scope.CheckedBind(binding.VarName,
                       std::make_unique<SymbolTableEntry>(termSort ? termSort->Clone() : nullptr, nullptr));

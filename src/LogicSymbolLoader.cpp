@@ -77,7 +77,7 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
     RegisteredTypes.Insert(std::make_unique<RealSortExpr>());
     RegisteredTypes.Insert(std::make_unique<IntSortExpr>());
 
-    SymbolTableScope& global = *table->Scopes.front();
+    SymbolTableScope& global = table->Global();
     global.HoldBaseTheories();
     // A width registered here is one whose functions this table gets.
     for (uint32_t width = 1; width <= TheoryView::kSharedWidths; ++width) {
@@ -90,7 +90,7 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
 
 void LogicSymbolLoader::LoadBV(SymbolTable* table, uint32_t width) {
     BVLoaded = true;
-    BindBitVectorFunctions(*table->Scopes.front(), width);
+    BindBitVectorFunctions(table->Global(), width);
 }
 
 void LogicSymbolLoader::BindBitVectorFunctions(SymbolTableScope& scope, uint32_t width) {

@@ -12,7 +12,7 @@ class PushedScope {
 public:
     explicit PushedScope(SymbolTable* table) : Table(table) {
         Table->Push();
-        Scope = Table->Scopes.back().get();
+        Scope = &Table->Innermost();
     }
     ~PushedScope() { Release(); }
     PushedScope(const PushedScope&) = delete;
@@ -21,7 +21,7 @@ public:
     /// Pops the scope (once); null when it is gone already.
     std::unique_ptr<SymbolTableScope> Release() {
         // Every inner push is paired by its own guard, so the scope is on top whenever it is here.
-        if (Scope == nullptr || Table->Scopes.size() < 2 || Table->Scopes.back().get() != Scope) {
+        if (Scope == nullptr || Table->ScopeCount() < 2 || &Table->Innermost() != Scope) {
             return nullptr;
         }
         Scope = nullptr;

@@ -165,22 +165,72 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     if (Theories.Any() && TheoryFunctions::Find(key, Theories) != nullptr) {
         throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
     }
-    std::unique_ptr<SymbolTableEntry>& slot = Bindings[key];
-    if (slot) {
+    auto [it, inserted] = Bindings.try_emplace(key);
+    Slot& slot = it->second;
+    if (slot.Entry) {
         throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
     }
-    if (entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT) {
-        BindsInvariants = true;
+    const bool firstInvariant = !BindsInvariants && entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT;
+    const bool firstFunctionKey = !BindsFunctionKeys && key.find(kArgSortSeparator) != std::string::npos;
+    BindsInvariants = BindsInvariants || firstInvariant;
+    BindsFunctionKeys = BindsFunctionKeys || firstFunctionKey;
+    slot.Entry = std::move(entry);
+    if (Chained) {
+        // A slot that held null is in its chain already.
+        if (inserted) {
+            Stack->Link(it->first, slot, Level);
+        }
+        if (firstInvariant) {
+            Stack->NoteInvariants(*this);
+        }
+        if (firstFunctionKey) {
+            Stack->NoteFunctionKeys(*this);
+        }
     }
-    if (key.find(kArgSortSeparator) != std::string::npos) {
-        BindsFunctionKeys = true;
+}
+
+bool SymbolTableScope::Erase(const std::string& key) {
+    auto it = Bindings.find(key);
+    if (it == Bindings.end()) {
+        return false;
     }
-    slot = std::move(entry);
+    Unlink(it->second);
+    Bindings.erase(it);
+    return true;
+}
+
+void SymbolTableScope::Unlink(Slot& slot) {
+    if (slot.Head == nullptr) {
+        return;
+    }
+    Slot** link = slot.Head;
+    while (*link != &slot) {
+        link = &(*link)->Below;
+    }
+    *link = slot.Below;
+    slot.Below = nullptr;
+    slot.Head = nullptr;
+}
+
+void SymbolTableScope::HoldBaseTheories() {
+    const bool before = Theories.Any();
+    Theories.Base = true;
+    if (Chained && !before) {
+        Stack->NoteTheories(*this);
+    }
+}
+
+void SymbolTableScope::HoldBitVectorWidth(uint32_t width) {
+    const bool before = Theories.Any();
+    Theories.Widths.set(width - 1);
+    if (Chained && !before) {
+        Stack->NoteTheories(*this);
+    }
 }
 
 const SymbolTableEntry* SymbolTableScope::LookupBound(const std::string& key) const {
     auto it = Bindings.find(key);
-    return it == Bindings.end() ? nullptr : it->second.get();
+    return it == Bindings.end() ? nullptr : it->second.Entry.get();
 }
 
 const SymbolTableEntry* SymbolTableScope::Lookup(const std::string& key) const {
@@ -232,31 +282,159 @@ std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     copy->BindsInvariants = BindsInvariants;
     copy->BindsFunctionKeys = BindsFunctionKeys;
     for (const auto& binding : Bindings) {
-        copy->Bindings.emplace(binding.first, binding.second ? CloneEntry(*binding.second) : nullptr);
+        copy->Bindings[binding.first].Entry = binding.second.Entry ? CloneEntry(*binding.second.Entry) : nullptr;
     }
     return copy;
 }
 
 SymbolTable::SymbolTable() { Push(); }
 
-SymbolTable::~SymbolTable() = default;
+SymbolTable::~SymbolTable() {
+    // The scopes go with the table; none must try to leave its chains on the way.
+    for (const auto& scope : Scopes) {
+        scope->Stack = nullptr;
+        scope->Chained = false;
+    }
+}
 
-void SymbolTable::Push() { Scopes.push_back(std::make_unique<SymbolTableScope>()); }
+void SymbolTable::Push() { PushScope(std::make_unique<SymbolTableScope>()); }
 
-void SymbolTable::Push(SymbolTableScope* borrowed) { Scopes.emplace_back(borrowed); }
+void SymbolTable::Push(SymbolTableScope* borrowed) {
+    if (borrowed->Stack != nullptr) {
+        // Its bindings can stand in one chain only.
+        throw SymbolTableException("INTERNAL: SymbolTable::Push(), the scope is on a stack already");
+    }
+    // The slot first, so that a failure leaves the scope with its owner.
+    Scopes.emplace_back();
+    Scopes.back().reset(borrowed);
+    Attach(*borrowed);
+}
+
+void SymbolTable::PushScope(std::unique_ptr<SymbolTableScope> scope) {
+    Scopes.push_back(std::move(scope));
+    Attach(*Scopes.back());
+}
+
+void SymbolTable::Attach(SymbolTableScope& scope) {
+    const auto level = static_cast<uint32_t>(Scopes.size() - 1);
+    scope.Stack = this;
+    scope.Level = level;
+    if (level < kUnchainedLevels) {
+        return;
+    }
+    scope.Chained = true;
+    for (auto& binding : scope.Bindings) {
+        Link(binding.first, binding.second, level);
+    }
+    if (scope.BindsInvariants) {
+        NoteInvariants(scope);
+    }
+    if (scope.BindsFunctionKeys) {
+        NoteFunctionKeys(scope);
+    }
+    if (scope.Theories.Any()) {
+        NoteTheories(scope);
+    }
+}
 
 std::unique_ptr<SymbolTableScope> SymbolTable::Pop() {
     if (Scopes.size() <= 1) {
         throw SymbolTableException("Error: SymbolTable::Pop(), tried to pop too many scopes");
     }
+    return TakeTop();
+}
+
+std::unique_ptr<SymbolTableScope> SymbolTable::TakeTop() {
     std::unique_ptr<SymbolTableScope> top = std::move(Scopes.back());
     Scopes.pop_back();
+    if (top->Chained) {
+        for (auto& binding : top->Bindings) {
+            top->Unlink(binding.second);
+        }
+        const uint32_t level = top->Level;
+        auto drop = [level](std::vector<uint32_t>& levels) {
+            if (!levels.empty() && levels.back() == level) {
+                levels.pop_back();
+            }
+        };
+        drop(ChainedTheoryLevels);
+        drop(ChainedKeyLevels);
+        drop(ChainedInvariantLevels);
+    }
+    top->Stack = nullptr;
+    top->Chained = false;
     return top;
 }
 
+void SymbolTable::GiveBack(SymbolTableScope* borrowed) {
+    if (borrowed->Stack != this) {
+        return;
+    }
+    // Scopes an exception left above the borrowed one belong to the table.
+    while (Scopes.back().get() != borrowed) {
+        TakeTop();
+    }
+    TakeTop().release();
+}
+
+void SymbolTable::Link(const std::string& key, Slot& slot, uint32_t level) {
+    Slot*& head = Chains.try_emplace(key, nullptr).first->second;
+    // Innermost first; a scope bound into while others stand above it goes below them.
+    Slot** link = &head;
+    while (*link != nullptr && (*link)->Level > level) {
+        link = &(*link)->Below;
+    }
+    slot.Below = *link;
+    slot.Head = &head;
+    slot.Level = level;
+    *link = &slot;
+}
+
+namespace {
+
+void InsertLevel(std::vector<uint32_t>& levels, uint32_t level) {
+    levels.insert(std::upper_bound(levels.begin(), levels.end(), level), level);
+}
+
+} // namespace
+
+void SymbolTable::NoteInvariants(const SymbolTableScope& scope) { InsertLevel(ChainedInvariantLevels, scope.Level); }
+
+void SymbolTable::NoteFunctionKeys(const SymbolTableScope& scope) { InsertLevel(ChainedKeyLevels, scope.Level); }
+
+void SymbolTable::NoteTheories(const SymbolTableScope& scope) { InsertLevel(ChainedTheoryLevels, scope.Level); }
+
+const SymbolTable::Slot* SymbolTable::ChainedBinding(const std::string& key) const {
+    auto it = Chains.find(key);
+    if (it == Chains.end()) {
+        return nullptr;
+    }
+    for (const Slot* slot = it->second; slot != nullptr; slot = slot->Below) {
+        if (slot->Entry != nullptr) {
+            return slot;
+        }
+    }
+    return nullptr;
+}
+
 const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
-    for (auto it = Scopes.rbegin(); it != Scopes.rend(); ++it) {
-        if (const SymbolTableEntry* entry = (*it)->Lookup(name)) {
+    if (Scopes.size() > kUnchainedLevels) {
+        const Slot* bound = ChainedBinding(name);
+        // Scopes above the innermost binding answer only with the theory functions they hold.
+        for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend(); ++it) {
+            if (bound != nullptr && *it <= bound->Level) {
+                break;
+            }
+            if (const SymbolTableEntry* entry = TheoryFunctions::Find(name, Scopes[*it]->Theories)) {
+                return entry;
+            }
+        }
+        if (bound != nullptr) {
+            return bound->Entry.get();
+        }
+    }
+    for (size_t level = std::min(Scopes.size(), kUnchainedLevels); level-- > 0;) {
+        if (const SymbolTableEntry* entry = Scopes[level]->Lookup(name)) {
             return entry;
         }
     }
@@ -264,7 +442,12 @@ const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
 }
 
 bool SymbolTable::MayBindInvariants() const {
-    return std::any_of(Scopes.begin(), Scopes.end(), [](const auto& scope) { return scope->MayBindInvariants(); });
+    if (!ChainedInvariantLevels.empty()) {
+        return true;
+    }
+    const size_t unchained = std::min(Scopes.size(), kUnchainedLevels);
+    return std::any_of(Scopes.begin(), Scopes.begin() + static_cast<std::ptrdiff_t>(unchained),
+                       [](const auto& scope) { return scope->MayBindInvariants(); });
 }
 
 const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
@@ -291,8 +474,32 @@ const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
         }
         return KeyScratch;
     };
-    for (auto it = Scopes.rbegin(); it != Scopes.rend(); ++it) {
-        const SymbolTableScope& scope = **it;
+    if (Scopes.size() > kUnchainedLevels) {
+        if (count == 0) {
+            if (const Slot* bound = ChainedBinding(name)) {
+                return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
+            }
+        } else {
+            const SymbolTableEntry* theory = nullptr;
+            uint32_t theoryLevel = 0;
+            for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend() && theory == nullptr; ++it) {
+                theory = TheoryFunctions::FindApplication(name, ResolvedScratch.data(), count, Scopes[*it]->Theories);
+                theoryLevel = *it;
+            }
+            // Only a scope that bound a key with arguments, above the theories found, can answer first.
+            if (!ChainedKeyLevels.empty() && (theory == nullptr || ChainedKeyLevels.back() > theoryLevel)) {
+                const Slot* bound = ChainedBinding(key());
+                if (bound != nullptr && (theory == nullptr || bound->Level > theoryLevel)) {
+                    return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
+                }
+            }
+            if (theory != nullptr) {
+                return IsFunctionKind(theory->GetKind()) ? theory : nullptr;
+            }
+        }
+    }
+    for (size_t level = std::min(Scopes.size(), kUnchainedLevels); level-- > 0;) {
+        const SymbolTableScope& scope = *Scopes[level];
         const SymbolTableEntry* entry = nullptr;
         // A scope never binds a theory function that it holds: looking there first finds the same.
         if (count != 0 && scope.HeldTheories().Any()) {
@@ -390,8 +597,7 @@ std::string SymbolTable::MangleFunName(const std::string& name, const std::vecto
 void SymbolTable::BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
                                 const SortExpr* retSort) {
     const std::string key = MangleFunName(name, argSorts);
-    Scopes.front()->CheckedBind(key,
-                                std::make_unique<SymbolTableEntry>(STENTRY_THEORY_FUNCTION, MakeFunSort(argSorts, retSort)));
+    Scopes.front()->CheckedBind(key, std::make_unique<SymbolTableEntry>(STENTRY_THEORY_FUNCTION, MakeFunSort(argSorts, retSort)));
 }
 
 void SymbolTable::BindLetVariable(const std::string& name, const Term* term) {
@@ -450,7 +656,7 @@ void SymbolTable::BindSynthInv(const std::string& name, const std::vector<const 
         scope.CheckedBind(name, std::move(nameEntry));
     } catch (const SymbolTableException&) {
         // A failed binding leaves the table as it was.
-        scope.Bindings.erase(key);
+        scope.Erase(key);
         throw;
     }
 }
@@ -462,7 +668,7 @@ void SymbolTable::BindSort(const std::string& name, const SortExpr* sort) {
 std::unique_ptr<SymbolTable> SymbolTable::Clone() const {
     auto copy = std::make_unique<SymbolTable>();
     for (const auto& scope : Scopes) {
-        copy->Scopes.push_back(scope->Clone());
+        copy->PushScope(scope->Clone());
     }
     return copy;
 }
@@ -471,18 +677,6 @@ BorrowedScope::BorrowedScope(SymbolTable* table, SymbolTableScope* scope) : Tabl
     Table->Push(Scope);
 }
 
-BorrowedScope::~BorrowedScope() {
-    auto& scopes = Table->Scopes;
-    auto it = std::find_if(scopes.rbegin(), scopes.rend(), [this](const auto& s) { return s.get() == Scope; });
-    if (it == scopes.rend()) {
-        return;
-    }
-    // Scopes an exception left above the borrowed one belong to the table.
-    while (scopes.back().get() != Scope) {
-        scopes.pop_back();
-    }
-    scopes.back().release();
-    scopes.pop_back();
-}
+BorrowedScope::~BorrowedScope() { Table->GiveBack(Scope); }
 
 } // namespace PelorinParser

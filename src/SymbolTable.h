@@ -93,16 +93,29 @@ private:
     std::unique_ptr<FunSortExpr> InvSort;
 };
 
+class SymbolTable;
+
 class SymbolTableScope {
 public:
     SymbolTableScope();
     virtual ~SymbolTableScope();
+    SymbolTableScope(const SymbolTableScope&) = delete;
+    SymbolTableScope& operator=(const SymbolTableScope&) = delete;
 
     /// Binds key to entry unless key is bound (non-null) in this very scope.
     void CheckedBind(const std::string& key, std::unique_ptr<SymbolTableEntry> entry);
+    /// Removes the key's binding; false when there was none.
+    bool Erase(const std::string& key);
+    /// Removes every binding whose entry (possibly null) satisfies pred.
+    template <typename Pred>
+    void EraseIf(Pred pred);
     const SymbolTableEntry* Lookup(const std::string& key) const;
     /// Lookup without the theory functions the scope holds.
     const SymbolTableEntry* LookupBound(const std::string& key) const;
+    /// Calls visit(key, entry) for every binding, in no particular order; entry may be null.
+    template <typename Visit>
+    void ForEachBinding(Visit visit) const;
+    size_t BindingCount() const { return Bindings.size(); }
     std::unique_ptr<SymbolTableScope> Clone() const;
     /// A theory function over sorts without names among them, which need no table to resolve.
     void BindTheoryFun(const std::string& name, const std::vector<const SortExpr*>& argSorts,
@@ -110,34 +123,64 @@ public:
 
     /// Makes the scope hold the core, integer, real and string functions, shared by every table:
     /// lookups and redeclaration checks see them as if they were bound here.
-    void HoldBaseTheories() { Theories.Base = true; }
+    void HoldBaseTheories();
     /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
-    void HoldBitVectorWidth(uint32_t width) { Theories.Widths.set(width - 1); }
+    void HoldBitVectorWidth(uint32_t width);
     const TheoryView& HeldTheories() const { return Theories; }
-    /// False while no invariant has been bound here through CheckedBind.
+    /// False while no invariant has been bound here.
     bool MayBindInvariants() const { return BindsInvariants; }
-    /// False while no key with arguments ("f_@_Int") has been bound here through CheckedBind.
+    /// False while no key with arguments ("f_@_Int") has been bound here.
     bool MayBindFunctionKeys() const { return BindsFunctionKeys; }
 
-    /// A null entry counts as unbound. The theory functions the scope holds are not in it.
-    std::unordered_map<std::string, std::unique_ptr<SymbolTableEntry>> Bindings;
-
 private:
+    friend class SymbolTable;
+
+    /// One binding (a null entry counts as unbound). While the scope stands deep in a table's
+    /// stack, the slot is also a link in that table's chain of the bindings of its key.
+    struct Slot {
+        std::unique_ptr<SymbolTableEntry> Entry;
+        Slot* Below = nullptr;  ///< the next binding of the key further down the stack
+        Slot** Head = nullptr;  ///< the table's first link of the key; null while not in a chain
+        uint32_t Level = 0;     ///< the scope's place in the stack
+    };
+
+    void Unlink(Slot& slot);
+
+    std::unordered_map<std::string, Slot> Bindings;
     TheoryView Theories;
     bool BindsInvariants = false;
     bool BindsFunctionKeys = false;
+    /// The table whose stack holds the scope, and whether its bindings are in that table's chains.
+    SymbolTable* Stack = nullptr;
+    bool Chained = false;
+    uint32_t Level = 0;
 };
 
 /// A stack of scopes over the global scope, which always stays.
+///
+/// Each let pushes a scope, so the stack can be as deep as lets are nested. The few scopes at the
+/// bottom are asked in turn; the bindings of every scope above them are also kept in chains, one
+/// per key, innermost first, so that a lookup costs one probe however deep the stack is.
 class SymbolTable {
 public:
     SymbolTable();
     ~SymbolTable();
+    SymbolTable(const SymbolTable&) = delete;
+    SymbolTable& operator=(const SymbolTable&) = delete;
 
     void Push();
     /// Puts a scope owned by an AST node on top; use BorrowedScope, which takes it back.
     void Push(SymbolTableScope* borrowed);
     std::unique_ptr<SymbolTableScope> Pop();
+
+    size_t ScopeCount() const { return Scopes.size(); }
+    /// The scope at a place in the stack, the global one at 0.
+    SymbolTableScope& ScopeAt(size_t level) { return *Scopes[level]; }
+    const SymbolTableScope& ScopeAt(size_t level) const { return *Scopes[level]; }
+    SymbolTableScope& Global() { return *Scopes.front(); }
+    const SymbolTableScope& Global() const { return *Scopes.front(); }
+    SymbolTableScope& Innermost() { return *Scopes.back(); }
+    const SymbolTableScope& Innermost() const { return *Scopes.back(); }
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
     /// False when no scope binds an invariant, so that no name looked up can be one.
@@ -173,9 +216,41 @@ public:
     /// A new table: a fresh empty bottom scope, then a copy of every scope of this one.
     std::unique_ptr<SymbolTable> Clone() const;
 
+private:
+    friend class SymbolTableScope;
+    friend class BorrowedScope;
+    using Slot = SymbolTableScope::Slot;
+
+    /// Scopes below this place are asked one by one; those from it up are chained.
+    static constexpr size_t kUnchainedLevels = 3;
+
+    void PushScope(std::unique_ptr<SymbolTableScope> scope);
+    /// Makes the scope just placed on top known to the stack (and chains its bindings if it stands high).
+    void Attach(SymbolTableScope& scope);
+    /// Takes the top scope off the stack and out of the chains.
+    std::unique_ptr<SymbolTableScope> TakeTop();
+    /// Takes a borrowed scope back, with the scopes an exception left above it.
+    void GiveBack(SymbolTableScope* borrowed);
+
+    void Link(const std::string& key, Slot& slot, uint32_t level);
+    /// The innermost chained slot of the key with an entry; null when there is none.
+    const Slot* ChainedBinding(const std::string& key) const;
+    /// What a chained scope newly binds or holds: the table keeps count of it.
+    void NoteInvariants(const SymbolTableScope& scope);
+    void NoteFunctionKeys(const SymbolTableScope& scope);
+    void NoteTheories(const SymbolTableScope& scope);
+
     std::vector<std::unique_ptr<SymbolTableScope>> Scopes; ///< bottom (global) first
 
-private:
+    /// Key to its innermost chained slot. Keys stay when their chain empties: the set of names
+    /// is bounded by the input, and a key seen once tends to come back.
+    std::unordered_map<std::string, Slot*> Chains;
+    /// The places of the chained scopes that hold theories, that bind keys with arguments and
+    /// that bind invariants, ascending.
+    std::vector<uint32_t> ChainedTheoryLevels;
+    std::vector<uint32_t> ChainedKeyLevels;
+    std::vector<uint32_t> ChainedInvariantLevels;
+
     const SortExpr* ResolveTop(const SortExpr* sort) const;
     SortExprUPtr ResolvedCopy(const SortExpr* sort) const;
 
@@ -187,6 +262,25 @@ private:
     mutable std::string KeyScratch;
     mutable std::vector<const SortExpr*> ResolvedScratch;
 };
+
+template <typename Pred>
+void SymbolTableScope::EraseIf(Pred pred) {
+    for (auto it = Bindings.begin(); it != Bindings.end();) {
+        if (pred(static_cast<const SymbolTableEntry*>(it->second.Entry.get()))) {
+            Unlink(it->second);
+            it = Bindings.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+template <typename Visit>
+void SymbolTableScope::ForEachBinding(Visit visit) const {
+    for (const auto& binding : Bindings) {
+        visit(binding.first, static_cast<const SymbolTableEntry*>(binding.second.Entry.get()));
+    }
+}
 
 /// Pushes a node-owned scope for the guard's lifetime and takes it back on every path,
 /// also when an exception left further scopes above it.

@@ -195,7 +195,7 @@ TEST(ASTCloneTest, ScopesAreCopiedIndependently) {
     ASSERT_NE(letCopy.Scope, nullptr);
 
     original->Scope->CheckedBind("late", std::make_unique<SymbolTableEntry>(STENTRY_ARGUMENT, IntS()));
-    static_cast<const LetTerm&>(*original->Def).Scope->Bindings.clear();
+    static_cast<const LetTerm&>(*original->Def).Scope->EraseIf([](const SymbolTableEntry*) { return true; });
     EXPECT_EQ(copy->Scope->Lookup("late"), nullptr);
     original.reset();
 

@@ -95,7 +95,7 @@ TEST(InVisitor, CollectsCommandsInProgramOrder) {
     EXPECT_FALSE(facts.InConstraint);
     EXPECT_EQ(facts.SetLogicText, "(set-logic LIA)");
     // Every let and definition scope is gone again after the walk.
-    EXPECT_EQ(walked.Parser.GetSymbolTable()->Scopes.size(), 1u);
+    EXPECT_EQ(walked.Parser.GetSymbolTable()->ScopeCount(), 1u);
 }
 
 TEST(InVisitor, GrammarOnlyWhenGiven) {
@@ -179,7 +179,7 @@ TEST(InVisitor, QuantifierPrefixOfConstraint) {
         const std::string text = synth + c.Declarations + "\n(constraint " + c.Constraint + ")\n";
         Walked walked(text, CMPTRK_GENERAL);
         EXPECT_EQ(walked.LastPrefix(), c.Prefix) << c.Constraint;
-        EXPECT_EQ(walked.Parser.GetSymbolTable()->Scopes.size(), 1u) << c.Constraint;
+        EXPECT_EQ(walked.Parser.GetSymbolTable()->ScopeCount(), 1u) << c.Constraint;
     }
 }
 
@@ -292,7 +292,7 @@ TEST(InVisitor, LetBindingOfWrongSortFailsAndLeavesNoScope) {
         EXPECT_EQ(std::string(e.what()),
                   "Let bound term \"x\" does not match the expected sort.\n" + SourceLocation(3, 7).ToString());
     }
-    EXPECT_EQ(table.Scopes.size(), 1u);
+    EXPECT_EQ(table.ScopeCount(), 1u);
 }
 
 TEST(InVisitor, InvConstraintOnlyInTheInvariantTrack) {

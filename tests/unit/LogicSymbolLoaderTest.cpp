@@ -121,7 +121,7 @@ TEST_F(LogicSymbolLoaderTest, EveryWidthFromOneToSixtyFour) {
         ASSERT_NE(ite, nullptr) << width;
         EXPECT_TRUE(static_cast<const FunSortExpr*>(ite->GetSort())->RetSort->Equals(*bv)) << width;
         EXPECT_EQ(Result(table, "bvsmod_@_" + mangled + "_@_" + mangled), mangled);
-        EXPECT_NE(table.Scopes.front()->Lookup("bvredor_@_" + mangled), nullptr) << width;
+        EXPECT_NE(table.Global().Lookup("bvredor_@_" + mangled), nullptr) << width;
         EXPECT_EQ(table.LookupFun("bvadd", {bv.get()}), nullptr) << width;
     }
 }

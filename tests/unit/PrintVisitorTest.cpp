@@ -344,7 +344,7 @@ std::unique_ptr<SymbolTable> InvariantTable(size_t arity, const std::vector<std:
         table->BindSynthInv("inv", sorts);
     } else {
         // With no arguments the key and the bare name coincide; only the bare-name entry can exist.
-        table->Scopes.back()->CheckedBind("inv", std::make_unique<SymbolTableEntry>(std::make_unique<FunSortExpr>(
+        table->Innermost().CheckedBind("inv", std::make_unique<SymbolTableEntry>(std::make_unique<FunSortExpr>(
                                                      Loc(), std::vector<SortExprUPtr>{}, Bool())));
     }
     table->BindUserFun(BoolDef("pre", pre));

@@ -148,7 +148,7 @@ TEST_F(SortInferenceTest, Terms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
-        EXPECT_EQ(Table->Scopes.size(), 1u) << c.Text;
+        EXPECT_EQ(Table->ScopeCount(), 1u) << c.Text;
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(SortInferenceTest, BindingsWithoutSortKeepTheSortTheyAreFirstGiven) {
     EXPECT_EQ(Describe(z.VarSort.get()), "Bool");
     EXPECT_EQ(Describe(w.VarSort.get()), "Int");
     EXPECT_EQ(let->GetTermSort(Table), first);
-    EXPECT_EQ(Table->Scopes.size(), 1u);
+    EXPECT_EQ(Table->ScopeCount(), 1u);
 }
 
 TEST_F(SortInferenceTest, LetsNestedInBindingsAreTypedOncePerLevel) {
@@ -259,12 +259,12 @@ TEST_F(SortInferenceTest, LetsNestedInBindingsAreTypedOncePerLevel) {
         term = "(let ((v" + std::to_string(level) + " Int " + term + ")) (+ v" + std::to_string(level) + " 1))";
     }
     EXPECT_EQ(SortOf(ParseTerm(term), Table), "Int");
-    EXPECT_EQ(Table->Scopes.size(), 1u);
+    EXPECT_EQ(Table->ScopeCount(), 1u);
 }
 
 TEST_F(SortInferenceTest, FunctionKeyBoundToSomethingElse) {
     // Only a table filled by hand can hold a function key whose sort is not a function sort.
-    Table->Scopes.back()->CheckedBind("odd_@_Int",
+    Table->Innermost().CheckedBind("odd_@_Int",
                                       std::make_unique<SymbolTableEntry>(STENTRY_SYNTH_FUNCTION, std::make_unique<IntSortExpr>()));
     EXPECT_EQ(SortOf(ParseTerm("(odd 1)"), Table),
               "error: Identifier \"odd\" does not refer to an function, but used as one");
@@ -293,7 +293,7 @@ TEST_F(SortInferenceTest, GrammarTerms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SortOf(ParseGTerm(c.Text), Table), c.Expected) << c.Text;
-        EXPECT_EQ(Table->Scopes.size(), 1u) << c.Text;
+        EXPECT_EQ(Table->ScopeCount(), 1u) << c.Text;
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(SortInferenceTest, GrammarLetScopeIsBorrowedAndGivenBack) {
     const auto* let = static_cast<const LetGTerm*>(ParseGTerm("(let ((z Int 1)) z)"));
     let->Scope->CheckedBind("z", std::make_unique<SymbolTableEntry>(STENTRY_VARIABLE, std::make_unique<IntSortExpr>()));
     EXPECT_EQ(SortOf(let, Table), "Int");
-    EXPECT_EQ(Table->Scopes.size(), 1u);
+    EXPECT_EQ(Table->ScopeCount(), 1u);
     // The node still owns its scope; deleting the tree must free it exactly once.
     EXPECT_NE(let->Scope->Lookup("z"), nullptr);
 }

@@ -62,7 +62,7 @@ TEST(SymbolTableScopeTest, RedeclarationAndNullEntries) {
     EXPECT_EQ(scope.Lookup("x")->GetKind(), STENTRY_VARIABLE);
 
     // A key mapped to null counts as unbound and may be bound.
-    scope.Bindings["y"] = nullptr;
+    scope.CheckedBind("y", nullptr);
     EXPECT_EQ(scope.Lookup("y"), nullptr);
     scope.CheckedBind("y", std::make_unique<SymbolTableEntry>(STENTRY_VARIABLE, BoolS()));
     EXPECT_EQ(scope.Lookup("y")->GetSort()->ToMangleString(), "Bool");
@@ -71,14 +71,14 @@ TEST(SymbolTableScopeTest, RedeclarationAndNullEntries) {
 
 TEST(SymbolTableTest, ScopingAndShadowing) {
     SymbolTable table;
-    ASSERT_EQ(table.Scopes.size(), 1u);
+    ASSERT_EQ(table.ScopeCount(), 1u);
     table.BindVariable("a", IntS().get());
     table.Push();
     table.BindFormal("a", BoolS().get()); // shadows, accepted in an inner scope
     EXPECT_EQ(table.Lookup("a")->GetKind(), STENTRY_ARGUMENT);
     EXPECT_EQ(ErrorOf([&] { table.BindVariable("a", IntS().get()); }), kRedeclared + "a\"");
     table.Push();
-    table.Scopes.back()->Bindings["a"] = nullptr; // skipped by Lookup
+    table.Innermost().CheckedBind("a", nullptr); // skipped by Lookup
     EXPECT_EQ(table.Lookup("a")->GetKind(), STENTRY_ARGUMENT);
     table.Pop();
     std::unique_ptr<SymbolTableScope> inner = table.Pop();
@@ -87,7 +87,7 @@ TEST(SymbolTableTest, ScopingAndShadowing) {
     EXPECT_EQ(table.Lookup("b"), nullptr);
 
     EXPECT_EQ(ErrorOf([&] { table.Pop(); }), "Error: SymbolTable::Pop(), tried to pop too many scopes");
-    EXPECT_EQ(table.Scopes.size(), 1u);
+    EXPECT_EQ(table.ScopeCount(), 1u);
     table.BindVariable("b", IntS().get());
     EXPECT_NE(table.Lookup("b"), nullptr);
 }
@@ -214,7 +214,7 @@ TEST(SymbolTableTest, ResolveSort) {
 
     const std::string nullText = "Interal: SymbolTable::ResolveSort() was called with a NULL argument";
     EXPECT_EQ(ErrorOf([&] { table.ResolveSort(nullptr); }), nullText);
-    table.Scopes.front()->CheckedBind("Empty_@S", std::make_unique<SymbolTableEntry>(STENTRY_SORT, nullptr));
+    table.Global().CheckedBind("Empty_@S", std::make_unique<SymbolTableEntry>(STENTRY_SORT, nullptr));
     EXPECT_EQ(ErrorOf([&] { table.ResolveSort(NamedS("Empty").get()); }), nullText);
     EXPECT_EQ(ErrorOf([&] { table.ResolveSort(NamedS("T").get()); }),
               "Sort name \"T\" could not be resolved to anything meaningful.");
@@ -315,23 +315,23 @@ std::unique_ptr<SymbolTable> MakeRichTable() {
 TEST(SymbolTableCloneTest, CopyFindsEveryKeyAndIsIndependent) {
     std::unique_ptr<SymbolTable> original = MakeRichTable();
     std::unique_ptr<SymbolTable> copy = original->Clone();
-    ASSERT_EQ(copy->Scopes.size(), original->Scopes.size() + 1);
-    EXPECT_TRUE(copy->Scopes.front()->Bindings.empty());
+    ASSERT_EQ(copy->ScopeCount(), original->ScopeCount() + 1);
+    EXPECT_EQ(copy->Global().BindingCount(), 0u);
 
     size_t keys = 0;
-    for (const auto& scope : original->Scopes) {
-        for (const auto& binding : scope->Bindings) {
+    for (size_t level = 0; level < original->ScopeCount(); ++level) {
+        original->ScopeAt(level).ForEachBinding([&](const std::string& key, const SymbolTableEntry* entry) {
             ++keys;
-            const SymbolTableEntry* found = copy->Lookup(binding.first);
-            ASSERT_NE(found, nullptr) << binding.first;
-            EXPECT_NE(found, binding.second.get());
-            EXPECT_EQ(found->GetKind(), binding.second->GetKind()) << binding.first;
-            if (binding.second->GetSort()) {
-                ASSERT_NE(found->GetSort(), nullptr) << binding.first;
-                EXPECT_NE(found->GetSort(), binding.second->GetSort());
-                EXPECT_TRUE(found->GetSort()->Equals(*binding.second->GetSort())) << binding.first;
+            const SymbolTableEntry* found = copy->Lookup(key);
+            ASSERT_NE(found, nullptr) << key;
+            EXPECT_NE(found, entry);
+            EXPECT_EQ(found->GetKind(), entry->GetKind()) << key;
+            if (entry->GetSort()) {
+                ASSERT_NE(found->GetSort(), nullptr) << key;
+                EXPECT_NE(found->GetSort(), entry->GetSort());
+                EXPECT_TRUE(found->GetSort()->Equals(*entry->GetSort())) << key;
             }
-        }
+        });
     }
     EXPECT_EQ(keys, 12u);
 
@@ -358,10 +358,10 @@ TEST(BorrowedScopeTest, TakesTheScopeBackOnEveryPath) {
     auto owned = ScopeWith("x", STENTRY_ARGUMENT);
     {
         BorrowedScope guard(&table, owned.get());
-        EXPECT_EQ(table.Scopes.size(), 2u);
+        EXPECT_EQ(table.ScopeCount(), 2u);
         EXPECT_EQ(table.Lookup("x")->GetKind(), STENTRY_ARGUMENT);
     }
-    EXPECT_EQ(table.Scopes.size(), 1u);
+    EXPECT_EQ(table.ScopeCount(), 1u);
     EXPECT_EQ(table.Lookup("x"), nullptr);
 
     // An exception leaves two scopes of the table above the borrowed one.
@@ -372,7 +372,7 @@ TEST(BorrowedScopeTest, TakesTheScopeBackOnEveryPath) {
         throw SymbolTableException("late failure");
     } catch (const SymbolTableException&) {
     }
-    EXPECT_EQ(table.Scopes.size(), 1u);
+    EXPECT_EQ(table.ScopeCount(), 1u);
     // The node still owns a usable scope (a double delete would show under the sanitizers).
     EXPECT_EQ(owned->Lookup("x")->GetKind(), STENTRY_ARGUMENT);
 }

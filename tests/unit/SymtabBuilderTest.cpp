@@ -31,7 +31,7 @@ protected:
         for (const Case& c : cases) {
             EXPECT_EQ(Check(c.Program), c.Expected) << c.Program;
             // Every scope pushed while checking is gone again, also when a check failed.
-            EXPECT_EQ(Facade->GetSymbolTable()->Scopes.size(), 1u) << c.Program;
+            EXPECT_EQ(Facade->GetSymbolTable()->ScopeCount(), 1u) << c.Program;
             ResetProcessState();
         }
     }
@@ -218,7 +218,7 @@ TEST_F(SymtabBuilderTest, ScopesAreStoredInTheNodes) {
     const Program* program = Facade->GetProgram();
     const auto* funDef = static_cast<const FunDefCmd*>(program->Cmds.at(0).get());
     ASSERT_NE(funDef->Scope, nullptr);
-    EXPECT_EQ(funDef->Scope->Bindings.size(), 2u);
+    EXPECT_EQ(funDef->Scope->BindingCount(), 2u);
     ASSERT_NE(funDef->Scope->Lookup("b"), nullptr);
     EXPECT_EQ(funDef->Scope->Lookup("b")->GetKind(), STENTRY_ARGUMENT);
     const auto* let = static_cast<const LetTerm*>(funDef->Def.get());
@@ -229,7 +229,7 @@ TEST_F(SymtabBuilderTest, ScopesAreStoredInTheNodes) {
         const ScopeUPtr& scope = cmd->Kind == CMDKIND_SYNTHFUN ? static_cast<const SynthFunCmd*>(cmd)->Scope
                                                                 : static_cast<const SynthInvCmd*>(cmd)->Scope;
         ASSERT_NE(scope, nullptr);
-        EXPECT_TRUE(scope->Bindings.empty()); // argument names are not bound for synthesis
+        EXPECT_EQ(scope->BindingCount(), 0u); // argument names are not bound for synthesis
     }
 
     // The table keeps its own copy of the definition, not the program's node.
