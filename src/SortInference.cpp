@@ -1,3 +1,5 @@
+#include "SortInference.h"
+
 #include "GTerm.h"
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
@@ -85,11 +87,15 @@ private:
 class ArgumentSorts {
 public:
     template <typename Node>
-    ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args) : Sorts(Pool().Acquire()) {
+    ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args)
+        : ArgumentSorts(args, [table](const std::unique_ptr<Node>& arg) { return arg->GetTermSort(table); }) {}
+
+    template <typename Node, typename SortOf>
+    ArgumentSorts(const std::vector<std::unique_ptr<Node>>& args, SortOf sortOf) : Sorts(Pool().Acquire()) {
         try {
             Sorts.reserve(args.size());
             for (const auto& arg : args) {
-                Sorts.push_back(arg->GetTermSort(table));
+                Sorts.push_back(sortOf(arg));
             }
         } catch (...) {
             Pool().Release();
@@ -181,6 +187,32 @@ const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& s
 }
 
 } // namespace
+
+const SortExpr* SortOfCheckedTerm(SymbolTable* table, const Term& term) {
+    switch (term.Kind) {
+    case TERMKIND_FUN: {
+        const auto& app = static_cast<const FunTerm&>(term);
+        const ArgumentSorts argSorts(app.Args, [table](const TermUPtr& arg) { return SortOfCheckedTerm(table, *arg); });
+        return app.SortOfApplication(table, argSorts.Get());
+    }
+    case TERMKIND_LET: {
+        const auto& let = static_cast<const LetTerm&>(term);
+        if (let.Scope == nullptr) {
+            break;
+        }
+        const SortExpr* bodySort = nullptr;
+        {
+            BorrowedScope borrowed(table, let.Scope.get());
+            bodySort = SortOfCheckedTerm(table, *let.BoundInTerm);
+        }
+        return OutliveScope(bodySort, *let.Scope, let.Bindings);
+    }
+    case TERMKIND_LITERAL:
+    case TERMKIND_SYMBOL:
+        break;
+    }
+    return term.GetTermSort(table);
+}
 
 const SortExpr* Literal::GetSort(SymbolTable* table) const {
     if (LiteralSort == nullptr) {

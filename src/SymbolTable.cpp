@@ -611,10 +611,15 @@ void SymbolTable::BindLet(const LetBindingTerm& binding, LetEntryTerm term) {
     } else {
         // Copying every bound term again at each level of lets nested in bound terms would make
         // one sort computation quadratic in the nesting.
-        SortExprUPtr sort = CopySort(binding.BoundToTerm->GetTermSort(this));
-        Scopes.back()->CheckedBind(binding.VarName, std::make_unique<SymbolTableEntry>(std::move(sort), nullptr));
+        BindLetOfSort(binding, binding.BoundToTerm->GetTermSort(this));
+        return;
     }
     // The new entry holds the bound term's sort; computing it again would cost as much again.
+    binding.CheckBoundSort(this, Scopes.back()->Lookup(binding.VarName)->GetSort());
+}
+
+void SymbolTable::BindLetOfSort(const LetBindingTerm& binding, const SortExpr* termSort) {
+    Scopes.back()->CheckedBind(binding.VarName, std::make_unique<SymbolTableEntry>(CopySort(termSort), nullptr));
     binding.CheckBoundSort(this, Scopes.back()->Lookup(binding.VarName)->GetSort());
 }
 

@@ -202,6 +202,8 @@ public:
     /// Binds the binding's variable in the innermost scope with the sort of its term, then checks
     /// the binding's written sort against that (a binding written without one takes it).
     void BindLet(const LetBindingTerm& binding, LetEntryTerm term);
+    /// The same for a bound term whose sort is known (no copy of the term is kept).
+    void BindLetOfSort(const LetBindingTerm& binding, const SortExpr* termSort);
     void BindVariable(const std::string& name, const SortExpr* sort);
     void BindFormal(const std::string& name, const SortExpr* sort);
     /// The table takes the definition (a copy made by the caller).

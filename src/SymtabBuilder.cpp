@@ -5,6 +5,7 @@
 #include "LogicSymbolLoader.h"
 #include "PelorinParserException.h"
 #include "PushedScope.h"
+#include "SortInference.h"
 #include "SymbolTable.h"
 
 namespace PelorinParser {
@@ -106,7 +107,7 @@ void SymtabBuilder::VisitFunDefCmd(const FunDefCmd* node) {
         Symtab->BindFormal(argument->Name, argument->Sort.get());
     }
     node->Def->Accept(this);
-    const SortExpr* bodySort = Symtab->ResolveSort(node->Def->GetTermSort(Symtab));
+    const SortExpr* bodySort = Symtab->ResolveSort(SortOfCheckedTerm(Symtab, *node->Def));
     // The result sort is not registered, but an undefined name in it must be reported, not followed.
     if (node->RetSort->Kind == SORTKIND_NAMED) {
         VisitNamedSortExpr(static_cast<const NamedSortExpr*>(node->RetSort.get()));
@@ -162,7 +163,7 @@ void SymtabBuilder::VisitLetBindingTerm(const LetBindingTerm* node) {
     }
     node->BoundToTerm->Accept(this);
     // No pass reads a let variable's term from the scope the node keeps.
-    Symtab->BindLet(*node, LetEntryTerm::None);
+    Symtab->BindLetOfSort(*node, SortOfCheckedTerm(Symtab, *node->BoundToTerm));
     if (!sortWritten) {
         // Registered as a written sort would have been, so both spellings check alike.
         node->VarSort->Accept(this);
