@@ -212,21 +212,7 @@ void SymbolTableScope::Unlink(Slot& slot) {
     slot.Head = nullptr;
 }
 
-void SymbolTableScope::HoldBaseTheories() {
-    const bool before = Theories.Any();
-    Theories.Base = true;
-    if (Chained && !before) {
-        Stack->NoteTheories(*this);
-    }
-}
-
-void SymbolTableScope::HoldBitVectorWidth(uint32_t width) {
-    const bool before = Theories.Any();
-    Theories.Widths.set(width - 1);
-    if (Chained && !before) {
-        Stack->NoteTheories(*this);
-    }
-}
+void SymbolTableScope::NoteFirstTheories() { Stack->NoteTheories(*this); }
 
 const SymbolTableEntry* SymbolTableScope::LookupBound(const std::string& key) const {
     auto it = Bindings.find(key);
@@ -417,20 +403,24 @@ const SymbolTable::Slot* SymbolTable::ChainedBinding(const std::string& key) con
     return nullptr;
 }
 
+const SymbolTableEntry* SymbolTable::LookupChained(const std::string& name) const {
+    const Slot* bound = ChainedBinding(name);
+    // Scopes above the innermost binding answer only with the theory functions they hold.
+    for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend(); ++it) {
+        if (bound != nullptr && *it <= bound->Level) {
+            break;
+        }
+        if (const SymbolTableEntry* entry = TheoryFunctions::Find(name, Scopes[*it]->Theories)) {
+            return entry;
+        }
+    }
+    return bound != nullptr ? bound->Entry.get() : nullptr;
+}
+
 const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
     if (Scopes.size() > kUnchainedLevels) {
-        const Slot* bound = ChainedBinding(name);
-        // Scopes above the innermost binding answer only with the theory functions they hold.
-        for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend(); ++it) {
-            if (bound != nullptr && *it <= bound->Level) {
-                break;
-            }
-            if (const SymbolTableEntry* entry = TheoryFunctions::Find(name, Scopes[*it]->Theories)) {
-                return entry;
-            }
-        }
-        if (bound != nullptr) {
-            return bound->Entry.get();
+        if (const SymbolTableEntry* entry = LookupChained(name)) {
+            return entry;
         }
     }
     for (size_t level = std::min(Scopes.size(), kUnchainedLevels); level-- > 0;) {
@@ -455,6 +445,44 @@ const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
     return entry && entry->GetKind() == STENTRY_SORT ? entry : nullptr;
 }
 
+const std::string& SymbolTable::ScratchKey(const std::string& name) const {
+    KeyScratch = name;
+    for (const SortExpr* sort : ResolvedScratch) {
+        AppendArgument(KeyScratch, *sort);
+    }
+    return KeyScratch;
+}
+
+const SymbolTableEntry* SymbolTable::LookupFunChained(const std::string& name, bool& found) const {
+    found = true;
+    const size_t count = ResolvedScratch.size();
+    if (count == 0) {
+        if (const Slot* bound = ChainedBinding(name)) {
+            return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
+        }
+        found = false;
+        return nullptr;
+    }
+    const SymbolTableEntry* theory = nullptr;
+    uint32_t theoryLevel = 0;
+    for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend() && theory == nullptr; ++it) {
+        theory = TheoryFunctions::FindApplication(name, ResolvedScratch.data(), count, Scopes[*it]->Theories);
+        theoryLevel = *it;
+    }
+    // Only a scope that bound a key with arguments, above the theories found, can answer first.
+    if (!ChainedKeyLevels.empty() && (theory == nullptr || ChainedKeyLevels.back() > theoryLevel)) {
+        const Slot* bound = ChainedBinding(ScratchKey(name));
+        if (bound != nullptr && (theory == nullptr || bound->Level > theoryLevel)) {
+            return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
+        }
+    }
+    if (theory != nullptr) {
+        return IsFunctionKind(theory->GetKind()) ? theory : nullptr;
+    }
+    found = false;
+    return nullptr;
+}
+
 const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
                                                const std::vector<const SortExpr*>& argSorts) const {
     // Every sort the key names is resolved first, so that one that cannot be fails as before.
@@ -463,41 +491,14 @@ const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
     for (size_t i = 0; i < count; ++i) {
         ResolvedScratch.push_back(ResolveSort(argSorts[i]));
     }
-    bool keyBuilt = false;
-    auto key = [&]() -> const std::string& {
-        if (!keyBuilt) {
-            KeyScratch = name;
-            for (const SortExpr* sort : ResolvedScratch) {
-                AppendArgument(KeyScratch, *sort);
-            }
-            keyBuilt = true;
-        }
-        return KeyScratch;
-    };
     if (Scopes.size() > kUnchainedLevels) {
-        if (count == 0) {
-            if (const Slot* bound = ChainedBinding(name)) {
-                return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
-            }
-        } else {
-            const SymbolTableEntry* theory = nullptr;
-            uint32_t theoryLevel = 0;
-            for (auto it = ChainedTheoryLevels.rbegin(); it != ChainedTheoryLevels.rend() && theory == nullptr; ++it) {
-                theory = TheoryFunctions::FindApplication(name, ResolvedScratch.data(), count, Scopes[*it]->Theories);
-                theoryLevel = *it;
-            }
-            // Only a scope that bound a key with arguments, above the theories found, can answer first.
-            if (!ChainedKeyLevels.empty() && (theory == nullptr || ChainedKeyLevels.back() > theoryLevel)) {
-                const Slot* bound = ChainedBinding(key());
-                if (bound != nullptr && (theory == nullptr || bound->Level > theoryLevel)) {
-                    return IsFunctionKind(bound->Entry->GetKind()) ? bound->Entry.get() : nullptr;
-                }
-            }
-            if (theory != nullptr) {
-                return IsFunctionKind(theory->GetKind()) ? theory : nullptr;
-            }
+        bool found = false;
+        const SymbolTableEntry* entry = LookupFunChained(name, found);
+        if (found) {
+            return entry;
         }
     }
+    bool keyBuilt = false;
     for (size_t level = std::min(Scopes.size(), kUnchainedLevels); level-- > 0;) {
         const SymbolTableScope& scope = *Scopes[level];
         const SymbolTableEntry* entry = nullptr;
@@ -507,7 +508,8 @@ const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
         }
         // A key with arguments has "_@_", so only a scope that bound such a key can have it.
         if (entry == nullptr && (count == 0 || scope.MayBindFunctionKeys())) {
-            entry = scope.LookupBound(key());
+            entry = scope.LookupBound(keyBuilt ? KeyScratch : ScratchKey(name));
+            keyBuilt = true;
         }
         if (entry != nullptr) {
             return IsFunctionKind(entry->GetKind()) ? entry : nullptr;
@@ -575,7 +577,7 @@ SortExprUPtr SymbolTable::ResolvedCopy(const SortExpr* sort) const {
                                            ResolvedCopy(array->RangeSort.get()));
 }
 
-const SortExpr* SymbolTable::ResolveSort(const SortExpr* sort) const {
+const SortExpr* SymbolTable::ResolveNamedOrArray(const SortExpr* sort) const {
     sort = ResolveTop(sort);
     if (!NamesASortInside(sort)) {
         return sort;

@@ -123,9 +123,21 @@ public:
 
     /// Makes the scope hold the core, integer, real and string functions, shared by every table:
     /// lookups and redeclaration checks see them as if they were bound here.
-    void HoldBaseTheories();
+    void HoldBaseTheories() {
+        const bool first = Chained && !Theories.Any();
+        Theories.Base = true;
+        if (first) {
+            NoteFirstTheories();
+        }
+    }
     /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
-    void HoldBitVectorWidth(uint32_t width);
+    void HoldBitVectorWidth(uint32_t width) {
+        const bool first = Chained && !Theories.Any();
+        Theories.Widths.set(width - 1);
+        if (first) {
+            NoteFirstTheories();
+        }
+    }
     const TheoryView& HeldTheories() const { return Theories; }
     /// False while no invariant has been bound here.
     bool MayBindInvariants() const { return BindsInvariants; }
@@ -145,6 +157,8 @@ private:
     };
 
     void Unlink(Slot& slot);
+    /// Tells the stack that the chained scope holds theories now.
+    void NoteFirstTheories();
 
     std::unordered_map<std::string, Slot> Bindings;
     TheoryView Theories;
@@ -190,7 +204,13 @@ public:
     /// Follows named sorts to their definition, also inside array sorts. The result is the sort
     /// itself or its definition, or, for an array sort that names an alias inside, a resolved
     /// copy that the table keeps for its lifetime (one per distinct sort).
-    const SortExpr* ResolveSort(const SortExpr* sort) const;
+    const SortExpr* ResolveSort(const SortExpr* sort) const {
+        // Most sorts are neither names nor arrays: those stand for themselves.
+        if (sort != nullptr && sort->Kind != SORTKIND_NAMED && sort->Kind != SORTKIND_ARRAY) {
+            return sort;
+        }
+        return ResolveNamedOrArray(sort);
+    }
     /// Name + "_@_" + mangled resolved argument sorts (two at most for the fixable operators).
     /// The sorts of the conditions of the inv-constraint; throws when it names no invariant.
     InvConditionSorts ConditionSorts(const InvConstraintCmd& constraint) const;
@@ -235,6 +255,13 @@ private:
     void GiveBack(SymbolTableScope* borrowed);
 
     void Link(const std::string& key, Slot& slot, uint32_t level);
+    /// Lookup and LookupFun in the chained scopes: what they find there, theory functions included.
+    /// LookupFun's resolved sorts are in ResolvedScratch; found tells whether the chained scopes answer.
+    [[gnu::noinline]] const SymbolTableEntry* LookupChained(const std::string& name) const;
+    [[gnu::noinline]] const SymbolTableEntry* LookupFunChained(const std::string& name, bool& found) const;
+    /// The function key of name and ResolvedScratch, in KeyScratch.
+    const std::string& ScratchKey(const std::string& name) const;
+    const SortExpr* ResolveNamedOrArray(const SortExpr* sort) const;
     /// The innermost chained slot of the key with an entry; null when there is none.
     const Slot* ChainedBinding(const std::string& key) const;
     /// What a chained scope newly binds or holds: the table keeps count of it.
