@@ -30,55 +30,61 @@ void WriteIndent(std::ostream& out, int32_t level) {
 
 void WriteNewLine(std::ostream& out) {
     out.put('\n');
-    if (out.iword(BufferedLinesSlot()) == 0) {
+    if (!KeepsLinesBuffered(out)) {
         out.flush();
     }
 }
 
 void KeepLinesBuffered(std::ostream& out) { out.iword(BufferedLinesSlot()) = 1; }
 
+bool KeepsLinesBuffered(std::ostream& out) { return out.iword(BufferedLinesSlot()) != 0; }
+
 RawWriter::RawWriter(std::ostream& out)
-    : Out(out), FlushLines(out.iword(BufferedLinesSlot()) == 0), Pos(Held), End(Held + kCapacity) {}
+    : Out(out), FlushLines(!KeepsLinesBuffered(out)), Pos(Held),
+      End(FlushLines ? Held : Held + kCapacity) {}
 
 RawWriter::~RawWriter() { Drain(); }
 
-void RawWriter::Indent(int32_t level) {
-    size_t remaining = level > 0 ? 4 * static_cast<size_t>(level) : 0;
-    while (remaining > 0) {
-        if (Pos == End) {
-            Drain();
-        }
-        size_t chunk = std::min(remaining, static_cast<size_t>(End - Pos));
-        std::memset(Pos, ' ', chunk);
-        Pos += chunk;
-        remaining -= chunk;
+void RawWriter::IndentPast(size_t width) {
+    while (width > 0) {
+        size_t chunk = std::min(width, static_cast<size_t>(SpacesLength));
+        *this << std::string_view(Spaces, chunk);
+        width -= chunk;
     }
 }
 
 void RawWriter::Drain() {
-    const auto size = static_cast<std::streamsize>(Pos - Held);
+    const size_t size = static_cast<size_t>(Pos - Held);
     Pos = Held;
-    if (size > 0 && Out.good() && Out.rdbuf()->sputn(Held, size) != size) {
-        Out.setstate(std::ios_base::badbit);
-    }
+    HandOver(Held, size);
 }
 
-void RawWriter::WriteLong(std::string_view text) {
-    Drain();
-    if (text.size() <= kCapacity) {
-        std::memcpy(Pos, text.data(), text.size());
-        Pos += text.size();
+void RawWriter::PutPast(char c) {
+    if (End == Held) {
+        if (Out.good() && Out.rdbuf()->sputc(c) == std::char_traits<char>::eof()) {
+            Out.setstate(std::ios_base::badbit);
+        }
         return;
     }
-    const auto size = static_cast<std::streamsize>(text.size());
-    if (Out.good() && Out.rdbuf()->sputn(text.data(), size) != size) {
-        Out.setstate(std::ios_base::badbit);
+    Drain();
+    *Pos++ = c;
+}
+
+void RawWriter::WritePast(std::string_view text) {
+    Drain();
+    if (text.size() <= static_cast<size_t>(End - Pos)) {
+        std::memcpy(Pos, text.data(), text.size());
+        Pos += text.size();
+    } else {
+        HandOver(text.data(), text.size());
     }
 }
 
-void RawWriter::FlushLine() {
-    Drain();
-    Out.flush();
+void RawWriter::HandOver(const char* text, size_t size) {
+    const auto length = static_cast<std::streamsize>(size);
+    if (length > 0 && Out.good() && Out.rdbuf()->sputn(text, length) != length) {
+        Out.setstate(std::ios_base::badbit);
+    }
 }
 
 } // namespace PelorinParser

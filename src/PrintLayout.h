@@ -16,17 +16,19 @@ void WriteIndent(std::ostream& out, int32_t level);
 /// without the flush on a stream marked by KeepLinesBuffered.
 void WriteNewLine(std::ostream& out);
 
-/// Marks a stream that nobody reads before it is complete (a file not yet in place), so that its
-/// line breaks need no flush: a flush a line costs a write a line.
+/// Marks a stream that nobody reads before it is complete (a file not yet in place, /dev/null), so
+/// that its line breaks need no flush: a flush a line costs a write a line.
 void KeepLinesBuffered(std::ostream& out);
+/// Whether KeepLinesBuffered marked the stream.
+bool KeepsLinesBuffered(std::ostream& out);
 
-/// The printers' text on its way to a stream. The printers write a token at a time, and even the
-/// stream buffer's own put costs a call and its checks per token; so the text gathers in a buffer
-/// of its own, handed to the stream in large pieces. A line break hands over the line and flushes
-/// it, so that a reader behind a pipe sees every finished line at once, unless the stream is marked
-/// by KeepLinesBuffered. Like an insertion, it hands nothing to a stream that has failed, and a
-/// write that fails marks the stream bad. What is still held goes to the stream with Drain and at
-/// the end of the writer's life.
+/// The printers' text on its way to a stream, a token at a time. A formatted insertion costs a
+/// sentry each, and even the stream buffer's own put a call and its checks; so for a stream marked
+/// by KeepLinesBuffered the text gathers in a buffer of its own, handed over in large pieces: with
+/// Drain, and at the end of the writer's life. Any other stream (a file written in place, a string
+/// stream) gets every piece at once, and a line break flushes it, so that a reader behind a pipe
+/// sees every finished line. Like an insertion, it hands nothing to a stream that has failed, and
+/// a write that fails marks the stream bad.
 class RawWriter {
 public:
     explicit RawWriter(std::ostream& out);
@@ -35,10 +37,11 @@ public:
     RawWriter& operator=(const RawWriter&) = delete;
 
     RawWriter& operator<<(char c) {
-        if (Pos == End) {
-            Drain();
+        if (Pos != End) {
+            *Pos++ = c;
+        } else {
+            PutPast(c);
         }
-        *Pos++ = c;
         return *this;
     }
     RawWriter& operator<<(std::string_view text) {
@@ -46,7 +49,7 @@ public:
             std::memcpy(Pos, text.data(), text.size());
             Pos += text.size();
         } else {
-            WriteLong(text);
+            WritePast(text);
         }
         return *this;
     }
@@ -59,12 +62,23 @@ public:
     }
 
     /// The layout the printers share: four spaces per level of indentation.
-    void Indent(int32_t level);
-    /// A line break, flushed to the stream unless the stream is marked by KeepLinesBuffered.
+    void Indent(int32_t level) {
+        if (level <= 0) {
+            return;
+        }
+        const size_t width = 4 * static_cast<size_t>(level);
+        if (width <= static_cast<size_t>(End - Pos)) {
+            std::memset(Pos, ' ', width);
+            Pos += width;
+        } else {
+            IndentPast(width);
+        }
+    }
+    /// A line break, flushed at once unless the stream is marked by KeepLinesBuffered.
     void NewLine() {
         *this << '\n';
         if (FlushLines) {
-            FlushLine();
+            Out.flush();
         }
     }
     /// Hands everything held to the stream's buffer.
@@ -73,13 +87,16 @@ public:
 private:
     static constexpr size_t kCapacity = 16384;
 
-    void WriteLong(std::string_view text);
-    void FlushLine();
+    /// What does not fit: the held text goes first, then this, held or handed over.
+    void PutPast(char c);
+    void WritePast(std::string_view text);
+    void IndentPast(size_t width);
+    void HandOver(const char* text, size_t size);
 
     std::ostream& Out;
     const bool FlushLines;
     char* Pos;
-    char* End;
+    char* const End; ///< Held itself for a stream that gets every piece at once
     char Held[kCapacity];
 };
 

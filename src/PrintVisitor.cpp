@@ -63,7 +63,7 @@ void PrintVisitor::VisitFunDefCmd(const FunDefCmd* node) {
     NewLine();
     ++IndentLevel;
     Indent();
-    node->Def->Accept(this);
+    PrintTerm(*node->Def);
     NewLine();
     --IndentLevel;
     Raw << ')';
@@ -192,7 +192,7 @@ void PrintVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     Raw << "(constraint ";
     NewLine();
     ++IndentLevel;
-    node->TheTerm->Accept(this);
+    PrintTerm(*node->TheTerm);
     --IndentLevel;
     NewLine();
     Indent();
@@ -336,20 +336,40 @@ void PrintVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
         NameEnumerations = false;
         Raw << ' ';
     }
-    node->BoundToTerm->Accept(this);
+    PrintTerm(*node->BoundToTerm);
     Raw << ')';
+}
+
+// Terms are most of what a benchmark holds: a switch on the kind spares the two virtual calls of
+// Accept for each.
+void PrintVisitor::PrintTerm(const Term& term) {
+    switch (term.Kind) {
+    case TERMKIND_FUN:
+        VisitFunTerm(static_cast<const FunTerm*>(&term));
+        return;
+    case TERMKIND_LITERAL:
+        VisitLiteral(static_cast<const LiteralTerm&>(term).TheLiteral.get());
+        return;
+    case TERMKIND_SYMBOL:
+        VisitSymbolTerm(static_cast<const SymbolTerm*>(&term));
+        return;
+    case TERMKIND_LET:
+        VisitLetTerm(static_cast<const LetTerm*>(&term));
+        return;
+    }
+    term.Accept(this);
 }
 
 void PrintVisitor::VisitFunTerm(const FunTerm* node) {
     Raw << '(' << node->FunName;
     for (const auto& arg : node->Args) {
         Raw << ' ';
-        arg->Accept(this);
+        PrintTerm(*arg);
     }
     Raw << ')';
 }
 
-void PrintVisitor::VisitLiteralTerm(const LiteralTerm* node) { node->TheLiteral->Accept(this); }
+void PrintVisitor::VisitLiteralTerm(const LiteralTerm* node) { VisitLiteral(node->TheLiteral.get()); }
 
 void PrintVisitor::VisitSymbolTerm(const SymbolTerm* node) { Raw << node->TheSymbol; }
 

@@ -14,6 +14,7 @@ namespace PelorinParser {
 class SymbolTable;
 class SymbolTableEntry;
 class SortExpr;
+class Term;
 
 /// Writes a tree back out as SyGuS text, byte for byte in a fixed layout. With CompileToCore the
 /// invariant commands come out as synth-fun, declare-var and constraint instead.
@@ -47,6 +48,7 @@ private:
     /// Set while a let binding's sort is printed: enumerations of a define-sort print as its name.
     bool NameEnumerations = false;
 
+    void PrintTerm(const Term& term);
     void Indent() { Raw.Indent(IndentLevel); }
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine() { Raw.NewLine(); }
