@@ -27,6 +27,14 @@ mode_t ModeFor(const struct stat* existing) {
     return 0666 & ~mask;
 }
 
+/// True where the path leads to /dev/null, which nobody reads: a flush a line there is a write
+/// call a line for nothing.
+bool IsNullDevice(const std::string& path) {
+    struct stat target, null;
+    return stat(path.c_str(), &target) == 0 && S_ISCHR(target.st_mode) && stat("/dev/null", &null) == 0 &&
+           S_ISCHR(null.st_mode) && target.st_rdev == null.st_rdev;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const std::string& path) : Path(path) {
@@ -37,6 +45,9 @@ OutputFile::OutputFile(const std::string& path) : Path(path) {
     // is written in place too, as a plain open would.
     if ((exists && !S_ISREG(info.st_mode)) || !OpenTemporary(exists ? &info : nullptr)) {
         Out.open(path, std::ios::out | std::ios::trunc);
+        if (Out.is_open() && IsNullDevice(path)) {
+            KeepLinesBuffered(Out);
+        }
     }
     if (!Out.is_open()) {
         throw PelorinParserException("Could not open output file " + Quoted(path));

@@ -11,7 +11,8 @@ namespace PelorinParser {
 /// A file that appears whole or not at all: the text goes to a temporary file beside it, which
 /// takes the file's name only once every byte is written, so a run that fails or is killed never
 /// leaves a partial file under that name. A path that names something other than a regular file
-/// (a device such as /dev/null, a symbolic link) is written in place.
+/// (a device such as /dev/null, a symbolic link) is written in place, where a reader may see
+/// each line as it ends; only a temporary file and /dev/null are marked by KeepLinesBuffered.
 class OutputFile {
 public:
     /// Throws a PelorinParserException, "Could not open output file" and the quoted path, when

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PelorinParser;
 namespace fs = std::filesystem;
@@ -130,6 +132,31 @@ TEST_F(OutputFileTest, LinesReachAFileInPlaceAtOnceAndATemporaryFileAtTheCommit)
     temporary.Commit();
     EXPECT_EQ(Read(staged), "(check-synth)\n");
     inPlace.Commit();
+}
+
+// Only where nobody can read a line before the commit may lines wait: a file under its
+// temporary name, and /dev/null however it is reached.
+TEST_F(OutputFileTest, OnlyAStagedFileAndTheNullDeviceKeepTheirLinesBuffered) {
+    const fs::path target = Dir / "target.sl";
+    Write(target, "");
+    fs::create_symlink(target, Dir / "link.sl");
+    fs::create_symlink("/dev/null", Dir / "null.sl");
+    const fs::path pipe = Dir / "pipe.sl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK); // so that opening to write does not wait
+    ASSERT_GE(reader, 0);
+    const struct {
+        fs::path Path;
+        bool Buffered;
+    } cases[] = {
+        {Dir / "staged.sl", true}, {"/dev/null", true}, {Dir / "null.sl", true},
+        {Dir / "link.sl", false},  {pipe, false},       {"/dev/full", false},
+    };
+    for (const auto& c : cases) {
+        OutputFile file(c.Path.string());
+        EXPECT_EQ(KeepsLinesBuffered(file.Stream()), c.Buffered) << c.Path;
+    }
+    close(reader);
 }
 
 } // namespace
