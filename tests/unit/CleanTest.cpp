@@ -91,9 +91,9 @@ TEST(CleanTest, LongLinesAreCleanedWhole) {
 }
 
 TEST(CleanTest, LargeFilesAreCleanedLineByLine) {
-    // Past the size read in one go, so lines end up across the blocks that are read.
+    // Past the size read in one go (1 MB), so lines end up across the blocks that are read.
     std::string input, expected;
-    for (int i = 0; input.size() < (3u << 20); ++i) {
+    for (int i = 0; input.size() < (1u << 20) + (1u << 16); ++i) {
         const std::string line = "(constraint (= (f #x" + std::to_string(i) + ") \t#x" + std::to_string(7 * i) + "))\n";
         switch (i % 3) {
         case 0:
