@@ -93,7 +93,10 @@ public:
     template <typename Node, typename SortOf>
     ArgumentSorts(const std::vector<std::unique_ptr<Node>>& args, SortOf sortOf) : Sorts(Pool().Acquire()) {
         try {
-            Sorts.reserve(args.size());
+            // A list lent before has room mostly: no call to grow it.
+            if (Sorts.capacity() < args.size()) {
+                Sorts.reserve(args.size());
+            }
             for (const auto& arg : args) {
                 Sorts.push_back(sortOf(arg));
             }

@@ -431,15 +431,6 @@ const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
     return nullptr;
 }
 
-bool SymbolTable::MayBindInvariants() const {
-    if (!ChainedInvariantLevels.empty()) {
-        return true;
-    }
-    const size_t unchained = std::min(Scopes.size(), kUnchainedLevels);
-    return std::any_of(Scopes.begin(), Scopes.begin() + static_cast<std::ptrdiff_t>(unchained),
-                       [](const auto& scope) { return scope->MayBindInvariants(); });
-}
-
 const SymbolTableEntry* SymbolTable::LookupSort(const std::string& name) const {
     const SymbolTableEntry* entry = Lookup(name + kSortKeySuffix);
     return entry && entry->GetKind() == STENTRY_SORT ? entry : nullptr;

@@ -198,7 +198,18 @@ public:
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
     /// False when no scope binds an invariant, so that no name looked up can be one.
-    bool MayBindInvariants() const;
+    bool MayBindInvariants() const {
+        if (!ChainedInvariantLevels.empty()) {
+            return true;
+        }
+        const size_t unchained = Scopes.size() < kUnchainedLevels ? Scopes.size() : kUnchainedLevels;
+        for (size_t level = 0; level < unchained; ++level) {
+            if (Scopes[level]->MayBindInvariants()) {
+                return true;
+            }
+        }
+        return false;
+    }
     const SymbolTableEntry* LookupSort(const std::string& name) const;
     const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
     /// Follows named sorts to their definition, also inside array sorts. The result is the sort
