@@ -124,10 +124,37 @@ private:
 /// the SMT solvers accept, the application has the sort it has with two of that argument's sort.
 const char* const kUnaryAsBinary[] = {"and", "or", "xor", "+", "*"};
 
+/// A name that begins with "or", "and", "xor", "+" or "*" is keyed by its first two argument sorts
+/// only, so the entry found may take another number of arguments, or other sorts after the second,
+/// than the application gives it: such an application matches no function.
+bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry,
+                       const std::vector<const SortExpr*>& argSorts) {
+    const SortExpr* sort = entry.GetSort();
+    if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
+        return true;
+    }
+    const auto& declared = static_cast<const FunSortExpr*>(sort)->ArgSorts;
+    // The theories bind their operators over any number of arguments with two of them.
+    if (entry.GetKind() != STENTRY_THEORY_FUNCTION && declared.size() != argSorts.size()) {
+        return false;
+    }
+    for (size_t i = 2; i < argSorts.size() && !declared.empty(); ++i) {
+        const SortExpr* expected = declared[std::min(i, declared.size() - 1)].get();
+        if (expected == nullptr || !table->ResolveSort(argSorts[i])->Equals(*table->ResolveSort(expected))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
                                           const std::vector<const SortExpr*>& argSorts) {
     const SymbolTableEntry* entry = table->LookupFun(funName, argSorts);
-    if (entry != nullptr || argSorts.size() != 1) {
+    if (entry != nullptr) {
+        const bool keyedByAll = argSorts.size() <= 2 && entry->GetKind() == STENTRY_THEORY_FUNCTION;
+        return keyedByAll || TakesTheArguments(table, *entry, argSorts) ? entry : nullptr;
+    }
+    if (argSorts.size() != 1) {
         return entry;
     }
     for (const char* name : kUnaryAsBinary) {

@@ -22,6 +22,7 @@ const char* const kDeclarations = R"((set-logic LIA)
 (declare-var w (_ BitVec 65))
 (define-fun c () Int 3)
 (define-fun inc ((a Int)) Int (+ a 1))
+(define-fun origin ((a Int) (b Int) (p Bool)) Int (ite p a b))
 (synth-inv inv ((p Int) (q Int)))
 (define-sort Color (Enum (Red Green)))
 (define-sort N Int)
@@ -260,6 +261,32 @@ TEST_F(SortInferenceTest, LetsNestedInBindingsAreTypedOncePerLevel) {
     }
     EXPECT_EQ(SortOf(ParseTerm(term), Table), "Int");
     EXPECT_EQ(Table->ScopeCount(), 1u);
+}
+
+// A name that begins with "or", "and", "xor", "+" or "*" is keyed by its first two argument sorts;
+// the rest of the application must still fit the function found.
+TEST_F(SortInferenceTest, NamesKeyedByTwoArgumentSortsTakeTheirWholeSignature) {
+    const std::string unresolved = "This could be due to an undeclared function or mismatched arguments to function\n";
+    const Case terms[] = {
+        {"(origin x 1 true)", "Int"},
+        {"(+ x 1 2 3)", "Int"},
+        {"(and true false true)", "Bool"},
+        {"(bvor b b)", "BV8"},
+    };
+    for (const Case& c : terms) {
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+    }
+    const char* const misfits[] = {"(origin x 1 2)", "(origin x 1)", "(origin x 1 true false)", "(+ x 1 true)",
+                                   "(and true false 1)", "(* x x r)"};
+    for (const char* text : misfits) {
+        const std::string column = std::to_string(12 + std::string(text).size());
+        EXPECT_EQ(SortOf(ParseTerm(text), Table), std::string("error: Could not determine type of term: ") + text +
+                                                      "\n" + unresolved + "Line: 1, Col: " + column)
+            << text;
+    }
+    EXPECT_EQ(SortOf(ParseGTerm("(origin x 1 true)"), Table), "Int");
+    EXPECT_EQ(SortOf(ParseGTerm("(origin x 1 2)"), Table), "error: Could not resolve identifier \"origin\"");
+    EXPECT_EQ(SortOf(ParseGTerm("(+ x 1 true)"), Table), "error: Could not resolve identifier \"+\"");
 }
 
 TEST_F(SortInferenceTest, FunctionKeyBoundToSomethingElse) {
