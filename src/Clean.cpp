@@ -1,14 +1,18 @@
 #include "Clean.h"
 
+#include "OutputFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PelorinParser {
 
@@ -264,6 +268,64 @@ FileKind KindOf(std::FILE* file) {
     return kind;
 }
 
+/// The cleaned file, written to a temporary file beside it and put in its place at the end, so that
+/// replacing a file costs what creating one does. Where the name holds a link, a device, a file we
+/// may not write or the input itself, or no temporary file can be made, it is written in place, as
+/// a plain open does. Whatever ends the copy, the file then holds what was copied, as one written
+/// in place would.
+class CleanedFile {
+public:
+    CleanedFile(const char* path, std::FILE* input) : Path(path) {
+        struct stat info;
+        const bool exists = lstat(path, &info) == 0;
+        struct stat read;
+        const bool isInput = exists && fstat(fileno(input), &read) == 0 && read.st_dev == info.st_dev &&
+                             read.st_ino == info.st_ino;
+        if (!isInput && StagesWell(Path, exists ? &info : nullptr)) {
+            const int fd = CreateTemporaryBeside(Path, exists ? &info : nullptr, TemporaryPath);
+            if (fd >= 0 && (File = fdopen(fd, "w")) == nullptr) {
+                close(fd);
+                unlink(TemporaryPath.c_str());
+                TemporaryPath.clear();
+            }
+        }
+        if (File == nullptr) {
+            File = std::fopen(path, "wt");
+        }
+        if (File == nullptr) {
+            throw std::runtime_error("can not open output file\n");
+        }
+    }
+
+    ~CleanedFile() {
+        if (File != nullptr) {
+            Close();
+        }
+    }
+
+    CleanedFile(const CleanedFile&) = delete;
+    CleanedFile& operator=(const CleanedFile&) = delete;
+
+    std::FILE* Get() const { return File; }
+
+    /// False if a byte could not be written.
+    bool Close() {
+        // Buffered bytes that do not fit on the disk fail only here.
+        bool written = std::fclose(File) == 0;
+        File = nullptr;
+        if (!TemporaryPath.empty() && !PutInPlace(TemporaryPath, Path)) {
+            unlink(TemporaryPath.c_str());
+            written = false;
+        }
+        return written;
+    }
+
+private:
+    std::string Path;
+    std::string TemporaryPath; ///< empty when written in place
+    std::FILE* File = nullptr;
+};
+
 } // namespace
 
 void clean(const char* inputPath, const char* outputPath) {
@@ -274,17 +336,13 @@ void clean(const char* inputPath, const char* outputPath) {
     if (!in || kind.Directory) {
         throw std::runtime_error("can not open file\n");
     }
-    FileHandle out(std::fopen(outputPath, "wt"));
-    if (!out) {
-        throw std::runtime_error("can not open output file\n");
-    }
+    CleanedFile out(outputPath, in.get());
     try {
-        CleanedCopy(in.get(), out.get(), kind.RegularSize).Run();
+        CleanedCopy(in.get(), out.Get(), kind.RegularSize).Run();
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("can not read file: out of memory\n");
     }
-    // Buffered bytes that do not fit on the disk fail only here.
-    if (std::fclose(out.release()) != 0) {
+    if (!out.Close()) {
         throw std::runtime_error(kWriteFailure);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +38,53 @@ bool IsNullDevice(const std::string& path) {
 
 } // namespace
 
+bool StagesWell(const std::string& path, const struct stat* existing) {
+    return existing == nullptr ||
+           (S_ISREG(existing->st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0);
+}
+
+int CreateTemporaryBeside(const std::string& path, const struct stat* existing, std::string& temporaryPath) {
+    std::string name = path + ".pelorin-XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) {
+        return -1;
+    }
+    if (fchmod(fd, ModeFor(existing)) != 0) {
+        close(fd);
+        unlink(buffer.data());
+        return -1;
+    }
+    temporaryPath = buffer.data();
+    return fd;
+}
+
+bool PutInPlace(const std::string& temporaryPath, const std::string& path) {
+    // Swapping the two names and removing the old file replaces it for every reader as a rename
+    // does. A rename over a file makes ext4 start writing the new data out at once, so that it
+    // survives a power loss just after (0.2 to 0.5 ms a file on a small virtual machine); a swap
+    // leaves the data to the usual write-back, as a file written in place is left. Where the file
+    // system cannot swap, or the name holds nothing, rename does it.
+    const char* from = temporaryPath.c_str();
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat old;
+        if (lstat(from, &old) == 0 && !S_ISDIR(old.st_mode) && unlink(from) == 0) {
+            return true;
+        }
+        // A directory took the name meanwhile: swap back, and let rename refuse it.
+        renameat2(AT_FDCWD, from, AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    }
+    return std::rename(from, path.c_str()) == 0;
+}
+
 OutputFile::OutputFile(const std::string& path) : Path(path) {
     struct stat info;
     bool exists = lstat(path.c_str(), &info) == 0;
     // A device or a link is written where it points: renaming over /dev/null would replace it.
-    // Where no temporary file can be made beside it (a directory we may not write in), the file
-    // is written in place too, as a plain open would.
-    if ((exists && !S_ISREG(info.st_mode)) || !OpenTemporary(exists ? &info : nullptr)) {
+    // Where no temporary file can be made beside it (a directory we may not write in), or the
+    // file may not be written, it is opened in place too, as a plain open would.
+    if (!StagesWell(path, exists ? &info : nullptr) || !OpenTemporary(exists ? &info : nullptr)) {
         Out.open(path, std::ios::out | std::ios::trunc);
         if (Out.is_open() && IsNullDevice(path)) {
             KeepLinesBuffered(Out);
@@ -62,18 +103,15 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::OpenTemporary(const struct stat* existing) {
-    std::string name = Path + ".pelorin-XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    int fd = mkstemp(buffer.data());
+    const int fd = CreateTemporaryBeside(Path, existing, TemporaryPath);
     if (fd < 0) {
         return false;
     }
-    TemporaryPath = buffer.data();
-    bool ready = fchmod(fd, ModeFor(existing)) == 0;
-    ready = close(fd) == 0 && ready;
-    if (ready) {
-        Out.open(TemporaryPath, std::ios::out | std::ios::trunc);
+    // Opened again without truncating it: ext4 takes the truncation of a file as the start of a
+    // replacement and writes its data out when it is closed, which then costs the next run the
+    // freeing of those blocks (with online discard, a wait for the device).
+    if (close(fd) == 0) {
+        Out.open(TemporaryPath, std::ios::in | std::ios::out);
     }
     if (!Out.is_open()) {
         std::remove(TemporaryPath.c_str());
@@ -88,7 +126,7 @@ void OutputFile::Commit() {
     Out.close();
     bool written = !Out.fail();
     if (written && !TemporaryPath.empty()) {
-        written = std::rename(TemporaryPath.c_str(), Path.c_str()) == 0;
+        written = PutInPlace(TemporaryPath, Path);
     }
     if (!written) {
         throw PelorinParserException("Could not write output file " + Quoted(Path));

@@ -76,6 +76,50 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsMode) {
     EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0640));
 }
 
+// As a rename would: whoever holds the old file open, or reaches it by another name, keeps it.
+TEST_F(OutputFileTest, AReplacedFileStaysWithItsReadersAndOtherNames) {
+    const fs::path path = Dir / "replaced.sl", other = Dir / "other.sl";
+    Write(path, "old\n");
+    fs::create_hard_link(path, other);
+    std::ifstream reader(path);
+    OutputFile file(path.string());
+    file.Stream() << "new\n";
+    file.Commit();
+    EXPECT_EQ(Read(path), "new\n");
+    EXPECT_EQ(Read(other), "old\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "old\n");
+    EXPECT_EQ(Entries(), 2u) << "no temporary file is left";
+}
+
+// What took the name between the start and the commit is never thrown away: a directory stays.
+TEST_F(OutputFileTest, ADirectoryThatTookTheNameStays) {
+    const fs::path path = Dir / "taken.sl", temporary = Dir / "taken.sl.pelorin-test";
+    Write(temporary, "new\n");
+    fs::create_directory(path);
+    Write(path / "inside", "kept\n");
+    EXPECT_FALSE(PutInPlace(temporary.string(), path.string()));
+    EXPECT_EQ(Read(path / "inside"), "kept\n");
+    EXPECT_EQ(Read(temporary), "new\n");
+    fs::remove(path / "inside");
+    fs::remove(path);
+    EXPECT_TRUE(PutInPlace(temporary.string(), path.string())) << "a free name is simply taken";
+    EXPECT_EQ(Read(path), "new\n");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+// A file we may not write fails to open, as a plain open of it would; it is not replaced.
+TEST_F(OutputFileTest, AFileWeMayNotWriteIsNotReplaced) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    const fs::path path = Dir / "read-only.sl";
+    Write(path, "old\n");
+    chmod(path.c_str(), 0444);
+    EXPECT_THROW(OutputFile{path.string()}, PelorinParserException);
+    EXPECT_EQ(Read(path), "old\n");
+    EXPECT_EQ(Entries(), 1u);
+}
+
 TEST_F(OutputFileTest, ALinkIsWrittenThroughNotReplaced) {
     const fs::path target = Dir / "target.sl", link = Dir / "link.sl";
     Write(target, "old\n");
