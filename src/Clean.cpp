@@ -1,16 +1,14 @@
 #include "Clean.h"
 
-#include "OutputFile.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,26 +266,27 @@ FileKind KindOf(std::FILE* file) {
     return kind;
 }
 
-/// The cleaned file, written to a temporary file beside it and put in its place at the end, so that
-/// replacing a file costs what creating one does. Where the name holds a link, a device, a file we
-/// may not write or the input itself, or no temporary file can be made, it is written in place, as
-/// a plain open does. Whatever ends the copy, the file then holds what was copied, as one written
-/// in place would.
+/// The cleaned file, written in place as a plain open for writing does, except that a regular file
+/// is not emptied first: the new text goes over the old one and the file is then cut to its length.
+/// ext4 takes a file emptied and written again for a replacement and writes its data out as it is
+/// closed, which costs the call that time and the next one the freeing of those blocks; a file cut
+/// to a length that is not zero it leaves to the usual write-back. A name that holds anything but a
+/// regular file, or the input itself, is emptied first as before (cleaning a file into itself
+/// reads nothing).
 class CleanedFile {
 public:
-    CleanedFile(const char* path, std::FILE* input) : Path(path) {
+    CleanedFile(const char* path, std::FILE* input) {
         struct stat info;
         const bool exists = lstat(path, &info) == 0;
         struct stat read;
         const bool isInput = exists && fstat(fileno(input), &read) == 0 && read.st_dev == info.st_dev &&
                              read.st_ino == info.st_ino;
-        if (!isInput && StagesWell(Path, exists ? &info : nullptr)) {
-            const int fd = CreateTemporaryBeside(Path, exists ? &info : nullptr, TemporaryPath);
+        if (!exists || (S_ISREG(info.st_mode) && !isInput)) {
+            const int fd = open(path, O_WRONLY | O_CREAT, 0666);
             if (fd >= 0 && (File = fdopen(fd, "w")) == nullptr) {
                 close(fd);
-                unlink(TemporaryPath.c_str());
-                TemporaryPath.clear();
             }
+            CutAtEnd = File != nullptr;
         }
         if (File == nullptr) {
             File = std::fopen(path, "wt");
@@ -308,22 +307,23 @@ public:
 
     std::FILE* Get() const { return File; }
 
-    /// False if a byte could not be written.
+    /// False if a byte could not be written. Whatever ended the copy, the file then holds just
+    /// what was written of it.
     bool Close() {
         // Buffered bytes that do not fit on the disk fail only here.
-        bool written = std::fclose(File) == 0;
+        std::FILE* const file = File;
         File = nullptr;
-        if (!TemporaryPath.empty() && !PutInPlace(TemporaryPath, Path)) {
-            unlink(TemporaryPath.c_str());
-            written = false;
+        bool written = std::fflush(file) == 0;
+        if (CutAtEnd) {
+            const off_t length = lseek(fileno(file), 0, SEEK_CUR);
+            written = length >= 0 && ftruncate(fileno(file), length) == 0 && written;
         }
-        return written;
+        return std::fclose(file) == 0 && written;
     }
 
 private:
-    std::string Path;
-    std::string TemporaryPath; ///< empty when written in place
     std::FILE* File = nullptr;
+    bool CutAtEnd = false; ///< written over the old text, which may reach further
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -29,17 +28,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 bool Exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-/// Files left beside path under a temporary name.
-int Leftovers(const std::string& path) {
-    const std::filesystem::path of(path);
-    const std::string prefix = of.filename().string() + ".pelorin-";
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(of.parent_path())) {
-        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 std::string Cleaned(const std::string& input) {
@@ -156,33 +144,35 @@ TEST(CleanTest, FilesThatCannotBeOpenedReadOrWrittenRaiseTheirMessages) {
             EXPECT_STREQ(e.what(), c.Message) << c.Name;
         }
         EXPECT_EQ(Exists(out), c.OutputCreated) << c.Name;
-        EXPECT_EQ(Leftovers(out), 0) << c.Name;
     }
     std::remove(present.c_str());
     std::remove(large.c_str());
     std::remove(out.c_str());
 }
 
-// The cleaned file replaces an existing one as a whole: readers of the old one, and other names
-// of it, keep the old text; a file cleaned into itself is emptied first, as a plain open does.
-TEST(CleanTest, AnExistingFileIsReplacedWhole) {
-    const std::string in = TempPath("replacing_in"), out = TempPath("replacing_out"), other = TempPath("other_name");
+// An existing file is written where it is, as a plain open for writing does, and holds just the
+// new text afterwards, however much longer the old one was; a file cleaned into itself is emptied
+// first, as such an open empties it, and so reads as an empty file.
+TEST(CleanTest, AnExistingFileHoldsJustTheNewText) {
+    const std::string in = TempPath("over_in"), out = TempPath("over_out"), other = TempPath("other_name");
     const std::string answer = "0.01/0.02\t(define-fun f () Int 1)\n";
     WriteFile(in, answer);
-    WriteFile(out, "old\n");
+    WriteFile(out, std::string(100000, 'o') + "\n");
     chmod(out.c_str(), 0640);
     std::remove(other.c_str());
     ASSERT_EQ(link(out.c_str(), other.c_str()), 0);
-    std::ifstream reader(out);
     clean(in.c_str(), out.c_str());
     EXPECT_EQ(ReadFile(out), Cleaned(answer));
-    EXPECT_EQ(ReadFile(other), "old\n");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "old\n");
+    EXPECT_EQ(ReadFile(other), Cleaned(answer)) << "the same file under another name";
     struct stat info;
     ASSERT_EQ(stat(out.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Leftovers(out), 0);
 
+    WriteFile(out, std::string(100000, 'o') + "\n");
+    EXPECT_THROW(clean("/proc/self/mem", out.c_str()), std::runtime_error);
+    EXPECT_EQ(ReadFile(out), "") << "a failed copy leaves what it wrote, nothing of the old text";
+
+    WriteFile(out, answer);
     clean(out.c_str(), out.c_str());
     EXPECT_EQ(ReadFile(out), Cleaned(""));
     for (const std::string& path : {in, out, other}) {
