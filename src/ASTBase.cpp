@@ -1,5 +1,8 @@
 #include "ASTBase.h"
 
+#include "PageArena.h"
+
+#include <algorithm>
 #include <new>
 
 namespace PelorinParser {
@@ -10,6 +13,9 @@ namespace {
 // Sizes round up to a multiple of the grain; larger nodes go to the global heap.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestPooled = 256;
+// Blocks double up to the largest: a small first block leaves little behind when a large input
+// makes the arena switch to huge pages.
+constexpr std::size_t kFirstBlockSize = 4 * 1024;
 constexpr std::size_t kBlockSize = 64 * 1024;
 
 struct FreeBlock {
@@ -23,6 +29,7 @@ struct NodePools {
     FreeBlock* Free[kLargestPooled / kGrain + 1] = {};
     char* Unused = nullptr;
     std::size_t UnusedSize = 0;
+    std::size_t NextBlockSize = kFirstBlockSize;
 };
 
 // One set per thread, so that no lock is needed; a node freed by another thread than the one
@@ -46,8 +53,9 @@ void* ASTBase::operator new(std::size_t size) {
         const std::size_t rounded = sizeClass * kGrain;
         if (pools.UnusedSize < rounded) {
             // What is left of the previous block (less than one node) is given up.
-            pools.Unused = static_cast<char*>(::operator new(kBlockSize));
-            pools.UnusedSize = kBlockSize;
+            pools.Unused = static_cast<char*>(PageArena::Process().Take(pools.NextBlockSize));
+            pools.UnusedSize = pools.NextBlockSize;
+            pools.NextBlockSize = std::min(2 * pools.NextBlockSize, kBlockSize);
         }
         void* node = pools.Unused;
         pools.Unused += rounded;

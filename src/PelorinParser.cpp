@@ -2,11 +2,14 @@
 
 #include "ASTCmd.h"
 #include "LogicSymbolLoader.h"
+#include "PageArena.h"
 #include "Parser.h"
 #include "PelorinParserException.h"
 #include "Scanner.h"
 #include "SymbolTable.h"
 #include "SymtabBuilder.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -34,6 +37,15 @@ public:
     }
     ScannerInput(const ScannerInput&) = delete;
     ScannerInput& operator=(const ScannerInput&) = delete;
+
+    /// The size of a regular file, 0 for anything else: a hint, as the file may change while read.
+    size_t Bytes() const {
+        struct stat status;
+        if (fstat(fileno(File), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+            return 0;
+        }
+        return static_cast<size_t>(status.st_size);
+    }
 
 private:
     FILE* File;
@@ -67,7 +79,12 @@ void PelorinParser::operator()(const std::string& fileName, bool) {
     }
     {
         ScannerInput input(fileName);
-        ResetScanner();
+        const size_t inputBytes = input.Bytes();
+#ifndef PELORIN_SANITIZE
+        // Before the first node of the file; sanitizer builds keep every node on the global heap.
+        PageArena::Process().ExpectInput(inputBytes);
+#endif
+        ResetScanner(inputBytes);
         TheProgram.reset();
         if (yyparse() != 0 || TheProgram == nullptr) {
             throw PelorinParserException("Error parsing input file \"" + fileName + "\"");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -22,7 +23,8 @@ inline std::string_view TokenText() {
 }
 
 /// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
-/// yyin is kept and never read here, so it may be set before or after the call.
-void ResetScanner();
+/// yyin is kept and never read here, so it may be set before or after the call. The size of the
+/// input, when known, lets its token texts be kept in one block.
+void ResetScanner(size_t inputBytes = 0);
 
 } // namespace PelorinParser

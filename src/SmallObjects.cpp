@@ -4,6 +4,8 @@
 // instructions. Linked into the command only, which runs one thread; sanitizer builds keep the
 // global heap so that leaks and misuse show.
 
+#include "PageArena.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,9 @@ namespace {
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestPooled = 256;
+// Chunks double up to the largest: a small first chunk leaves little behind when a large input
+// makes the arena switch to huge pages.
+constexpr std::size_t kFirstChunkSize = 4 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
 // Blocks beyond the largest class come from malloc and are marked so.
 constexpr std::size_t kFromMalloc = 0;
@@ -29,6 +34,7 @@ struct FreeBlock {
 FreeBlock* FreeLists[kLargestPooled / kGrain + 1];
 char* Unused;
 std::size_t UnusedSize;
+std::size_t NextChunkSize = kFirstChunkSize;
 
 std::size_t& ClassOf(void* block) {
     return *static_cast<std::size_t*>(static_cast<void*>(static_cast<char*>(block) - kHeader));
@@ -44,12 +50,10 @@ void* Allocate(std::size_t size) {
         const std::size_t rounded = kHeader + sizeClass * kGrain;
         if (UnusedSize < rounded) {
             // What is left of the previous chunk (less than one block) is given up.
-            Unused = static_cast<char*>(std::malloc(kChunkSize));
-            if (Unused == nullptr) {
-                UnusedSize = 0;
-                throw std::bad_alloc();
-            }
-            UnusedSize = kChunkSize;
+            UnusedSize = 0;
+            Unused = static_cast<char*>(PelorinParser::PageArena::Process().Take(NextChunkSize));
+            UnusedSize = NextChunkSize;
+            NextChunkSize = NextChunkSize < kChunkSize ? 2 * NextChunkSize : kChunkSize;
         }
         void* block = Unused + kHeader;
         Unused += rounded;

@@ -1,0 +1,88 @@
+#include "PageArena.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace PelorinParser {
+
+namespace {
+
+constexpr std::size_t kAlignment = 16;
+// Beyond this an input's faults are a small part of its work; malloc serves the rest.
+constexpr std::size_t kLargestStretch = std::size_t{256} << 20;
+
+std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t step) { return (value + step - 1) / step * step; }
+
+// Constant-initialised, so static constructors may take chunks in any order.
+PageArena ProcessArena;
+
+} // namespace
+
+PageArena& PageArena::Process() { return ProcessArena; }
+
+void* PageArena::Take(std::size_t bytes) {
+    if (bytes > SIZE_MAX - kAlignment) {
+        throw std::bad_alloc();
+    }
+    bytes = RoundUp(bytes, kAlignment);
+    {
+        const std::lock_guard<std::mutex> guard(Lock);
+        if (bytes <= Room) {
+            void* chunk = Next;
+            Next += bytes;
+            Room -= bytes;
+            return chunk;
+        }
+    }
+    void* chunk = std::malloc(bytes);
+    if (chunk == nullptr) {
+        throw std::bad_alloc();
+    }
+    return chunk;
+}
+
+void PageArena::ExpectInput(std::size_t inputBytes) {
+    const std::size_t need =
+        inputBytes > kLargestStretch / kBytesPerInputByte ? kLargestStretch : inputBytes * kBytesPerInputByte;
+    const std::lock_guard<std::mutex> guard(Lock);
+    // A later input no larger than one announced before reuses what the earlier one freed.
+    if (need < kLeastWorthAHugePage || need <= Announced) {
+        return;
+    }
+    Announced = need;
+    MapStretch(need);
+}
+
+std::size_t PageArena::RoomLeft() {
+    const std::lock_guard<std::mutex> guard(Lock);
+    return Room;
+}
+
+void PageArena::MapStretch(std::size_t need) {
+    const std::size_t length = RoundUp(need, kHugePage);
+    // A huge page more than the stretch, so that an aligned stretch fits wherever it lands.
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return;
+    }
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = RoundUp(begin, kHugePage);
+    const std::uintptr_t end = begin + length + kHugePage;
+    if (aligned != begin) {
+        munmap(mapped, aligned - begin);
+    }
+    if (end != aligned + length) {
+        munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    }
+    // Where huge pages are off or unknown this fails or does nothing, and the stretch has
+    // ordinary pages, no dearer than malloc's.
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    // What was left of an earlier stretch is given up; its untouched pages cost nothing.
+    Next = reinterpret_cast<char*>(aligned);
+    Room = length;
+}
+
+} // namespace PelorinParser

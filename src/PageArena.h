@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+namespace PelorinParser {
+
+/// Where the node pools, the command's small-object lists and the scanner's token texts get
+/// their chunks. A first touch of a fresh page costs more than most of what is then done with it,
+/// so a large input gets its chunks from one stretch of transparent huge pages, one fault per
+/// 2 MB; otherwise, or when that stretch cannot be had or is used up, chunks come from malloc.
+/// Chunks are never handed back: what is cut from them is recycled by whoever took them.
+class PageArena {
+public:
+    /// Ready before any static constructor asks for memory.
+    constexpr PageArena() = default;
+    PageArena(const PageArena&) = delete;
+    PageArena& operator=(const PageArena&) = delete;
+
+    /// The one the process's pools share.
+    static PageArena& Process();
+
+    /// A chunk of at least the given size, aligned for any object; throws std::bad_alloc only
+    /// when malloc fails too.
+    void* Take(std::size_t bytes);
+
+    /// Told how large an input is before it is read: if its tree will fill enough pages to pay
+    /// for a huge page, the chunks taken after this come from a stretch of them.
+    void ExpectInput(std::size_t inputBytes);
+
+    /// What is left of the current stretch.
+    std::size_t RoomLeft();
+
+    /// Bytes of arena memory an input byte needs, about: nodes, their names and lists, its text.
+    static constexpr std::size_t kBytesPerInputByte = 12;
+    /// A huge page costs about as much as 55 faults of 4 KB pages; below twice that, it may not pay.
+    static constexpr std::size_t kLeastWorthAHugePage = 512 * 1024;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+private:
+    void MapStretch(std::size_t need);
+
+    // The command runs one thread; the tests run several.
+    std::mutex Lock;
+    char* Next = nullptr;
+    std::size_t Room = 0;
+    std::size_t Announced = 0;
+};
+
+} // namespace PelorinParser
