@@ -1,5 +1,6 @@
 #include "ASTBase.h"
 
+#include "ASTCmd.h"
 #include "PageArena.h"
 
 #include <algorithm>
@@ -10,8 +11,11 @@ namespace PelorinParser {
 #ifndef PELORIN_SANITIZE
 namespace {
 
-// Sizes round up to a multiple of the grain; larger nodes go to the global heap.
-constexpr std::size_t kGrain = 16;
+// Sizes round up to a multiple of the grain; larger nodes go to the global heap. No node needs
+// more alignment than a pointer, so a symbol of 56 bytes takes 56, not 64.
+constexpr std::size_t kGrain = 8;
+#define PELORIN_AST_NODE(Class) static_assert(alignof(Class) <= kGrain, #Class " needs a larger grain");
+#include "ASTNodes.def"
 constexpr std::size_t kLargestPooled = 256;
 // Blocks double up to the largest: a small first block leaves little behind when a large input
 // makes the arena switch to huge pages.
