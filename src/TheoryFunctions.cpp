@@ -3,6 +3,7 @@
 #include "SortExpr.h"
 #include "SymbolTable.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -284,10 +285,19 @@ std::unique_ptr<SymbolTableEntry> MakeEntry(const Signature& sig, uint32_t width
 
 /// The entry of a signature at a width (0 for the other theories), made the first time it is asked for.
 const SymbolTableEntry* SharedEntry(const Indexed& sig, uint32_t width) {
-    // A plain array of pointers costs nothing at exit; the owners free what was made.
-    static const SymbolTableEntry* made[kSignatureCount][TheoryView::kSharedWidths + 1] = {};
+    // One row of entries a width, made with the width's first entry: a file uses a few widths, and
+    // a table of all of them would be 44 KB of fresh pages, each touched twice (read, then
+    // written). Plain arrays of pointers cost nothing at exit; the owners free what was made.
+    using Row = std::array<const SymbolTableEntry*, kSignatureCount>;
+    static Row* rows[TheoryView::kSharedWidths + 1] = {};
+    static std::vector<std::unique_ptr<Row>> rowOwners;
     static std::vector<std::unique_ptr<SymbolTableEntry>> owners;
-    const SymbolTableEntry*& slot = made[sig.Number][width];
+    Row*& row = rows[width];
+    if (row == nullptr) {
+        rowOwners.push_back(std::make_unique<Row>());
+        row = rowOwners.back().get();
+    }
+    const SymbolTableEntry*& slot = (*row)[sig.Number];
     if (slot == nullptr) {
         owners.push_back(MakeEntry(*sig.Sig, width));
         slot = owners.back().get();
