@@ -26,7 +26,7 @@ if [ ! -d "$shared/corpus" ] || [ ! -f "$shared/solutions/pairs.tsv" ]; then
 fi
 shared=$(cd "$shared" && pwd)
 
-pelorin_need_packages cmake ninja-build g++ flex bison libboost-dev cvc4
+pelorin_need_packages cmake ninja-build g++ lld flex bison libboost-dev cvc4
 build=${PELORIN_BENCH_BUILD:-$PELORIN_ROOT/build-bench}
 pelorin_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPELORIN_TESTS=OFF -DPELORIN_BENCH=ON
 ninja -C "$build" pelorin pelorin_floor pelorin_bench >/dev/null

@@ -4,7 +4,8 @@
 # missing packages and stops, since installing them needs someone who may.
 
 # shellcheck disable=SC2034 # read by the scripts that source this file
-PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ flex bison libboost-dev libgtest-dev nlohmann-json3-dev libcli11-dev)
+# lld: pelorin's link lays out its hot code and data together (scripts/link_order.txt).
+PELORIN_BUILD_PACKAGES=(cmake ninja-build g++ lld flex bison libboost-dev libgtest-dev nlohmann-json3-dev libcli11-dev)
 # groff-base: the tests format the man pages; chromium and tmux: they look at pelorin-batch's HTML
 # report and progress bar as a person would.
 # shellcheck disable=SC2034
