@@ -11,8 +11,9 @@ namespace PelorinParser {
 namespace {
 
 constexpr std::size_t kAlignment = 16;
-// Beyond this an input's faults are a small part of its work; malloc serves the rest.
-constexpr std::size_t kLargestStretch = std::size_t{256} << 20;
+// Beyond this an input's faults are a small part of its work, and under a limit on the address
+// space a larger stretch could leave malloc short; malloc serves the rest.
+constexpr std::size_t kLargestStretch = std::size_t{64} << 20;
 
 std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t step) { return (value + step - 1) / step * step; }
 
