@@ -68,7 +68,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
 #ifndef PELORIN_SANITIZE
-    PelorinParser::PelorinParser::LeaveToProcessExit();
+    ::PelorinParser::PelorinParser::LeaveToProcessExit();
 #endif
     try {
         return Run(argc - 1, argv + 1);
