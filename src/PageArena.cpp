@@ -11,6 +11,7 @@ namespace PelorinParser {
 namespace {
 
 constexpr std::size_t kAlignment = 16;
+constexpr std::size_t kPage = 4096;
 // Beyond this an input's faults are a small part of its work, and under a limit on the address
 // space a larger stretch could leave malloc short; malloc serves the rest.
 constexpr std::size_t kLargestStretch = std::size_t{64} << 20;
@@ -32,9 +33,10 @@ void* PageArena::Take(std::size_t bytes) {
     {
         const std::lock_guard<std::mutex> guard(Lock);
         if (bytes <= Room) {
-            void* chunk = Next;
+            char* chunk = Next;
             Next += bytes;
             Room -= bytes;
+            HaveReady(chunk, bytes);
             return chunk;
         }
     }
@@ -55,6 +57,11 @@ void PageArena::ExpectInput(std::size_t inputBytes) {
     }
     Announced = need;
     MapStretch(need);
+}
+
+PageArena::Pages PageArena::StretchPages() {
+    const std::lock_guard<std::mutex> guard(Lock);
+    return Stretch;
 }
 
 std::size_t PageArena::RoomLeft() {
@@ -84,6 +91,29 @@ void PageArena::MapStretch(std::size_t need) {
     // What was left of an earlier stretch is given up; its untouched pages cost nothing.
     Next = reinterpret_cast<char*>(aligned);
     Room = length;
+    Stretch = Pages::ToProbe;
+}
+
+void PageArena::HaveReady(char* chunk, std::size_t bytes) {
+    if (Stretch != Pages::ToProbe && Stretch != Pages::Populated) {
+        return;
+    }
+    // The pages the chunk lies on; the first may be had already, with the chunk before.
+    const auto begin = reinterpret_cast<std::uintptr_t>(chunk) / kPage * kPage;
+    const auto after = RoundUp(reinterpret_cast<std::uintptr_t>(chunk) + bytes, kPage);
+    // Kernels before 5.14 know no populating: their pages are faulted, as malloc's would be.
+    if (madvise(reinterpret_cast<void*>(begin), after - begin, MADV_POPULATE_WRITE) != 0) {
+        Stretch = Pages::Faulted;
+        return;
+    }
+    if (Stretch == Pages::ToProbe) {
+        // The stretch's first chunk starts a huge page; if it got one, the page after the chunk
+        // is there already.
+        unsigned char resident = 0;
+        const bool huge = after % kHugePage != 0 && mincore(reinterpret_cast<void*>(after), kPage, &resident) == 0 &&
+                          (resident & 1) != 0;
+        Stretch = huge ? Pages::Huge : Pages::Populated;
+    }
 }
 
 } // namespace PelorinParser

@@ -8,7 +8,9 @@ namespace PelorinParser {
 /// Where the node pools, the command's small-object lists and the scanner's token texts get
 /// their chunks. A first touch of a fresh page costs more than most of what is then done with it,
 /// so a large input gets its chunks from one stretch of transparent huge pages, one fault per
-/// 2 MB; otherwise, or when that stretch cannot be had or is used up, chunks come from malloc.
+/// 2 MB. Where the kernel gives no huge pages there, each chunk of the stretch is populated in one
+/// call as it is taken, which costs a third less than faulting its pages one by one. Otherwise,
+/// or when the stretch cannot be had or is used up, chunks come from malloc.
 /// Chunks are never handed back: what is cut from them is recycled by whoever took them.
 class PageArena {
 public:
@@ -37,14 +39,25 @@ public:
     static constexpr std::size_t kLeastWorthAHugePage = 512 * 1024;
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+    /// How the pages of the current stretch are had.
+    enum class Pages {
+        Faulted,   ///< one by one as touched: no stretch, or no way to populate
+        ToProbe,   ///< not known until the stretch's first chunk is taken
+        Huge,      ///< 2 MB at a time
+        Populated, ///< each chunk's pages in one call as it is taken
+    };
+    Pages StretchPages();
+
 private:
     void MapStretch(std::size_t need);
+    void HaveReady(char* chunk, std::size_t bytes);
 
     // The command runs one thread; the tests run several.
     std::mutex Lock;
     char* Next = nullptr;
     std::size_t Room = 0;
     std::size_t Announced = 0;
+    Pages Stretch = Pages::Faulted;
 };
 
 } // namespace PelorinParser

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -44,6 +47,28 @@ std::string VmFlagsOf(const void* address) {
 }
 
 bool AdvisedHuge(const void* address) { return VmFlagsOf(address).find(" hg ") != std::string::npos; }
+
+/// Whether the page that holds the address is there, without touching it.
+bool Resident(const void* address) {
+    const auto page = reinterpret_cast<std::uintptr_t>(address) / 4096 * 4096;
+    unsigned char state = 0;
+    return mincore(reinterpret_cast<void*>(page), 4096, &state) == 0 && (state & 1) != 0;
+}
+
+/// Huge pages off for this process while it lives, as on a machine where they are "never".
+class HugePagesOff {
+public:
+    HugePagesOff() : Done(prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0) {}
+    ~HugePagesOff() {
+        if (Done) {
+            prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+        }
+    }
+    HugePagesOff(const HugePagesOff&) = delete;
+    HugePagesOff& operator=(const HugePagesOff&) = delete;
+
+    const bool Done;
+};
 
 TEST(PageArenaTest, ChunksAreAlignedApartAndKeepTheirBytes) {
     // Before and after a stretch of huge pages, and larger than what is left of it.
@@ -107,6 +132,29 @@ TEST(PageArenaTest, OnlyALargeInputGetsAStretchAndOnlyOnce) {
     EXPECT_EQ(arena.RoomLeft(), room - 64 * 1024 - 16);
     std::free(beyond);
     EXPECT_EQ(static_cast<char*>(arena.Take(16)), static_cast<char*>(next) + 16);
+}
+
+TEST(PageArenaTest, WithoutHugePagesEachChunkOfTheStretchIsPopulatedAsItIsTaken) {
+    const HugePagesOff off;
+    if (!off.Done) {
+        GTEST_SKIP() << "huge pages cannot be turned off for this process";
+    }
+    PageArena arena;
+    arena.ExpectInput(300 * 1024);
+    arena.Take(64 * 1024);
+    if (arena.StretchPages() == PageArena::Pages::Faulted) {
+        GTEST_SKIP() << "this kernel cannot populate pages";
+    }
+    ASSERT_EQ(arena.StretchPages(), PageArena::Pages::Populated);
+    // A chunk that ends inside a page, then one that starts inside it: the pages they lie on,
+    // and none after.
+    const auto* whole = static_cast<char*>(arena.Take(64 * 1024 + 16));
+    const auto* inside = static_cast<char*>(arena.Take(8192));
+    for (const char* at = whole; at < inside + 8192; at += 4096) {
+        EXPECT_TRUE(Resident(at)) << "page " << (at - whole) / 4096;
+    }
+    EXPECT_TRUE(Resident(inside + 8191));
+    EXPECT_FALSE(Resident(inside + 8192 + 4096));
 }
 
 using PageArenaFacadeTest = FreshRegistryTest;
