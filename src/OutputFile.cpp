@@ -36,13 +36,17 @@ bool IsNullDevice(const std::string& path) {
            S_ISCHR(null.st_mode) && target.st_rdev == null.st_rdev;
 }
 
-} // namespace
-
+/// Whether a text for the path is best written to a temporary file beside it and then put in its
+/// place: the name holds nothing yet, or a regular file we may write (a file we may not write
+/// must fail to open as a plain open would, not be replaced).
 bool StagesWell(const std::string& path, const struct stat* existing) {
     return existing == nullptr ||
            (S_ISREG(existing->st_mode) && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0);
 }
 
+/// Creates a temporary file beside the path, with the mode a plain open of the path would leave it
+/// (an existing file keeps its own), and returns its descriptor and name; -1, with nothing left
+/// behind, where none can be made.
 int CreateTemporaryBeside(const std::string& path, const struct stat* existing, std::string& temporaryPath) {
     std::string name = path + ".pelorin-XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
@@ -59,6 +63,8 @@ int CreateTemporaryBeside(const std::string& path, const struct stat* existing, 
     temporaryPath = buffer.data();
     return fd;
 }
+
+} // namespace
 
 bool PutInPlace(const std::string& temporaryPath, const std::string& path) {
     // Swapping the two names and removing the old file replaces it for every reader as a rename

@@ -8,16 +8,6 @@ struct stat;
 
 namespace PelorinParser {
 
-/// Whether a text for `path` is best written to a temporary file beside it and then put in its
-/// place: the name holds nothing yet, or a regular file we may write (a file we may not write
-/// must fail to open as a plain open would, not be replaced).
-bool StagesWell(const std::string& path, const struct stat* existing);
-
-/// Creates a temporary file beside `path`, with the mode a plain open of `path` would leave it
-/// (an existing file keeps its own), and returns its descriptor and name; -1, with nothing left
-/// behind, where none can be made.
-int CreateTemporaryBeside(const std::string& path, const struct stat* existing, std::string& temporaryPath);
-
 /// Gives the temporary file the name `path`, in one step for every reader, replacing what is
 /// there; false, the temporary file left as it is, where that fails.
 bool PutInPlace(const std::string& temporaryPath, const std::string& path);
