@@ -11,7 +11,7 @@ class ASTVisitorBase;
 /// Root of every node class. Each family adds a Clone returning its own owning pointer.
 class ASTBase {
 public:
-    explicit ASTBase(const SourceLocation& location) : Location(location) {}
+    explicit constexpr ASTBase(const SourceLocation& location) : Location(location) {}
     virtual ~ASTBase() = default;
     ASTBase(const ASTBase&) = delete;
     ASTBase& operator=(const ASTBase&) = delete;

@@ -59,13 +59,21 @@ bool TermReadsBack(const Term& term, int level) {
         return false;
     }
     switch (term.Kind) {
-    case TERMKIND_FUN:
-        for (const TermUPtr& arg : static_cast<const FunTerm&>(term).Args) {
-            if (!TermReadsBack(*arg, level + 1)) {
+    case TERMKIND_FUN: {
+        const auto& args = static_cast<const FunTerm&>(term).Args;
+        // An argument is a level deeper, whatever its kind.
+        if (level == kMaxLevels && !args.empty()) {
+            return false;
+        }
+        for (const TermUPtr& arg : args) {
+            // Half the nodes are names and literals: no call for them.
+            const TermKind kind = arg->Kind;
+            if (kind != TERMKIND_LITERAL && kind != TERMKIND_SYMBOL && !TermReadsBack(*arg, level + 1)) {
                 return false;
             }
         }
         return true;
+    }
     case TERMKIND_LET: {
         const auto& let = static_cast<const LetTerm&>(term);
         for (const auto& binding : let.Bindings) {

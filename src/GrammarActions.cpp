@@ -66,18 +66,18 @@ uint32_t BVLiteralWidth(std::string_view text) {
 
 namespace {
 
-SortExprUPtr LiteralSort(int kind, std::string_view text) {
+LiteralSortRef LiteralSort(int kind, std::string_view text) {
     switch (kind) {
     case TK_INT_LITERAL:
-        return std::make_unique<IntSortExpr>();
+        return LiteralSortRef::Shared(SORTKIND_INT);
     case TK_BOOL_LITERAL:
-        return std::make_unique<BoolSortExpr>();
+        return LiteralSortRef::Shared(SORTKIND_BOOL);
     case TK_BV_LITERAL:
-        return std::make_unique<BVSortExpr>(SourceLocation::None, BVLiteralWidth(text));
+        return LiteralSortRef::BitVector(BVLiteralWidth(text));
     case TK_REAL_LITERAL:
-        return std::make_unique<RealSortExpr>();
+        return LiteralSortRef::Shared(SORTKIND_REAL);
     default:
-        return std::make_unique<StringSortExpr>();
+        return LiteralSortRef::Shared(SORTKIND_STRING);
     }
 }
 
@@ -88,8 +88,8 @@ std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text) {
 }
 
 std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text) {
-    auto literal = MakeLiteral(kind, text);
-    return std::make_unique<LiteralTerm>(Here(), std::move(literal));
+    const SourceLocation at = Here();
+    return std::make_unique<LiteralTerm>(at, std::make_unique<Literal>(at, text, LiteralSort(kind, text)));
 }
 
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,

@@ -61,6 +61,48 @@ private:
     std::vector<T> Items;
 };
 
+/// Nodes wait as plain pointers, which the list owns: a vector of them grows by copying bytes
+/// and gives up its closed items without a destructor call each.
+template <class T>
+class PendingItems<std::unique_ptr<T>> {
+public:
+    PendingItems() = default;
+    ~PendingItems() {
+        for (T* item : Items) {
+            delete item;
+        }
+    }
+    PendingItems(const PendingItems&) = delete;
+    PendingItems& operator=(const PendingItems&) = delete;
+
+    std::size_t Open() const { return Items.size(); }
+    std::size_t CountFrom(std::size_t start) const { return Items.size() - start; }
+    void Add(std::unique_ptr<T> item) {
+        Items.push_back(item.get());
+        item.release();
+    }
+
+    void CloseInto(std::size_t start, std::vector<std::unique_ptr<T>>& list) {
+        const auto first = Items.begin() + static_cast<std::ptrdiff_t>(start);
+        // Room first, so that nothing throws once an item has moved.
+        list.reserve(list.size() + static_cast<std::size_t>(Items.end() - first));
+        for (auto item = first; item != Items.end(); ++item) {
+            list.emplace_back(*item);
+        }
+        Items.erase(first, Items.end());
+    }
+
+    std::vector<std::unique_ptr<T>> Close(std::size_t start) {
+        const auto first = Items.begin() + static_cast<std::ptrdiff_t>(start);
+        std::vector<std::unique_ptr<T>> list(first, Items.end());
+        Items.erase(first, Items.end());
+        return list;
+    }
+
+private:
+    std::vector<T*> Items;
+};
+
 /// What one parse owns besides its stack: the items of its open lists, and the exception that
 /// ended it, kept until the stack is freed.
 class ParseLists {

@@ -207,6 +207,14 @@ void InVisitor::VisitLetBindingTerm(const LetBindingTerm* node) {
 }
 
 void InVisitor::VisitFunTerm(const FunTerm* node) {
+    // Outside the examples' test (which the walk below an argument leaves as it found it) every
+    // argument is simply walked.
+    if (Track != CMPTRK_PBE || !InConstraint || BoundTermDepth > 0) {
+        for (const auto& arg : node->Args) {
+            Walk(*arg);
+        }
+        return;
+    }
     for (const auto& arg : node->Args) {
         VisitExampleArg(node, arg.get());
     }

@@ -361,10 +361,37 @@ void PrintVisitor::PrintTerm(const Term& term) {
 }
 
 void PrintVisitor::VisitFunTerm(const FunTerm* node) {
-    Raw << '(' << node->FunName;
-    for (const auto& arg : node->Args) {
+    Raw.Put('(', node->FunName);
+    PrintArguments(*node);
+}
+
+// Each argument's space goes out with its first token.
+void PrintVisitor::PrintArguments(const FunTerm& node) {
+    for (const TermUPtr& arg : node.Args) {
+        const Term& term = *arg;
+        switch (term.Kind) {
+        case TERMKIND_SYMBOL:
+            Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol);
+            continue;
+        case TERMKIND_FUN: {
+            const auto& app = static_cast<const FunTerm&>(term);
+            Raw.Put(' ', '(', app.FunName);
+            PrintArguments(app);
+            continue;
+        }
+        case TERMKIND_LITERAL: {
+            const Literal& literal = *static_cast<const LiteralTerm&>(term).TheLiteral;
+            if (!SmtLibNumerals) {
+                Raw.Put(' ', literal.LiteralString);
+                continue;
+            }
+            break;
+        }
+        case TERMKIND_LET:
+            break;
+        }
         Raw << ' ';
-        PrintTerm(*arg);
+        PrintTerm(term);
     }
     Raw << ')';
 }

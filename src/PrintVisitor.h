@@ -15,6 +15,7 @@ class SymbolTable;
 class SymbolTableEntry;
 class SortExpr;
 class Term;
+class FunTerm;
 
 /// Writes a tree back out as SyGuS text, byte for byte in a fixed layout. With CompileToCore the
 /// invariant commands come out as synth-fun, declare-var and constraint instead.
@@ -49,6 +50,8 @@ private:
     bool NameEnumerations = false;
 
     void PrintTerm(const Term& term);
+    /// The arguments of an application and its closing parenthesis.
+    void PrintArguments(const FunTerm& node);
     void Indent() { Raw.Indent(IndentLevel); }
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine() { Raw.NewLine(); }

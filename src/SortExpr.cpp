@@ -3,6 +3,8 @@
 #include "CloneUtil.h"
 #include "PelorinParserException.h"
 
+#include <utility>
+
 namespace PelorinParser {
 
 namespace {
@@ -51,7 +53,6 @@ uint64_t StringHash(const std::string& s) {
 // The four sorts without components: equal to any sort of their class, hashed by kind.
 #define PELORIN_ATOMIC_SORT(Class, KindValue, MangleText)                                                 \
     Class::Class() : SortExpr(SourceLocation::None, KindValue) {}                                         \
-    Class::Class(const SourceLocation& location) : SortExpr(location, KindValue) {}                       \
     bool Class::Equals(const SortExpr& other) const { return other.Kind == Kind; }                        \
     std::string Class::ToMangleString() const { return MangleText; }                                      \
     uint32_t Class::Hash() const { return static_cast<uint32_t>(Kind); }                                  \
@@ -193,6 +194,26 @@ std::string NamedSortExpr::ToMangleString() const {
 uint32_t NamedSortExpr::Hash() const { return static_cast<uint32_t>(StringHash(Name)); }
 
 std::unique_ptr<SortExpr> NamedSortExpr::Clone() const { return std::make_unique<NamedSortExpr>(Location, Name); }
+
+namespace SharedSorts {
+
+// Constant-initialised, so that a literal made during static start-up finds them built.
+const ImmortalAtomic Atomics;
+const BVSortExpr* BitVectors[LiteralSortRef::kSharedBVWidth + 1];
+
+const BVSortExpr* MakeBitVector(uint32_t width) {
+    BitVectors[width] = new BVSortExpr(SourceLocation::None, width);
+    return BitVectors[width];
+}
+
+} // namespace SharedSorts
+
+LiteralSortRef LiteralSortRef::Clone() const {
+    if (Owned) {
+        return LiteralSortRef(SortExprUPtr(Sort->Clone()));
+    }
+    return LiteralSortRef(Sort);
+}
 
 std::vector<const SortExpr*> SortsOf(const std::vector<SortExprUPtr>& sorts) {
     std::vector<const SortExpr*> result;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace PelorinParser {
@@ -42,13 +43,13 @@ public:
     const SortKind Kind;
 
 protected:
-    SortExpr(const SourceLocation& location, SortKind kind) : ASTBase(location), Kind(kind) {}
+    constexpr SortExpr(const SourceLocation& location, SortKind kind) : ASTBase(location), Kind(kind) {}
 };
 
 class IntSortExpr : public SortExpr {
 public:
     IntSortExpr();
-    explicit IntSortExpr(const SourceLocation& location);
+    explicit constexpr IntSortExpr(const SourceLocation& location) : SortExpr(location, SORTKIND_INT) {}
     void Accept(ASTVisitorBase* visitor) const override;
     bool Equals(const SortExpr& other) const override;
     std::string ToMangleString() const override;
@@ -59,7 +60,7 @@ public:
 class RealSortExpr : public SortExpr {
 public:
     RealSortExpr();
-    explicit RealSortExpr(const SourceLocation& location);
+    explicit constexpr RealSortExpr(const SourceLocation& location) : SortExpr(location, SORTKIND_REAL) {}
     void Accept(ASTVisitorBase* visitor) const override;
     bool Equals(const SortExpr& other) const override;
     std::string ToMangleString() const override;
@@ -70,7 +71,7 @@ public:
 class BoolSortExpr : public SortExpr {
 public:
     BoolSortExpr();
-    explicit BoolSortExpr(const SourceLocation& location);
+    explicit constexpr BoolSortExpr(const SourceLocation& location) : SortExpr(location, SORTKIND_BOOL) {}
     void Accept(ASTVisitorBase* visitor) const override;
     bool Equals(const SortExpr& other) const override;
     std::string ToMangleString() const override;
@@ -81,7 +82,7 @@ public:
 class StringSortExpr : public SortExpr {
 public:
     StringSortExpr();
-    explicit StringSortExpr(const SourceLocation& location);
+    explicit constexpr StringSortExpr(const SourceLocation& location) : SortExpr(location, SORTKIND_STRING) {}
     void Accept(ASTVisitorBase* visitor) const override;
     bool Equals(const SortExpr& other) const override;
     std::string ToMangleString() const override;
@@ -154,6 +155,105 @@ public:
 
     std::string Name;
 };
+
+/// The sort of a literal: Int, Real, Bool, String and the narrower bit-vectors are one object
+/// each for the whole process, never freed, so that the thousands of literals of a large file
+/// allocate none; any other sort (an enumeration's name, a wide bit-vector) is the holder's own.
+/// Reads like the owning pointer it stands for.
+class LiteralSortRef {
+public:
+    LiteralSortRef() = default;
+    LiteralSortRef(std::nullptr_t) {}
+    template <class T>
+    LiteralSortRef(std::unique_ptr<T> owned) : Sort(owned.release()), Owned(Sort != nullptr) {}
+    LiteralSortRef(LiteralSortRef&& other) noexcept : Sort(other.Sort), Owned(other.Owned) {
+        other.Sort = nullptr;
+        other.Owned = false;
+    }
+    LiteralSortRef& operator=(LiteralSortRef&& other) noexcept {
+        LiteralSortRef gone(std::move(*this));
+        Sort = std::exchange(other.Sort, nullptr);
+        Owned = std::exchange(other.Owned, false);
+        return *this;
+    }
+    ~LiteralSortRef() {
+        if (Owned) {
+            delete Sort;
+        }
+    }
+    LiteralSortRef(const LiteralSortRef&) = delete;
+    LiteralSortRef& operator=(const LiteralSortRef&) = delete;
+
+    /// The shared sort of a literal of that kind: SORTKIND_INT, REAL, BOOL or STRING.
+    static LiteralSortRef Shared(SortKind kind);
+    /// The bit-vector sort of that width: shared up to kSharedBVWidth, else owned.
+    static LiteralSortRef BitVector(uint32_t width);
+    static constexpr uint32_t kSharedBVWidth = 64;
+
+    /// A shared sort stays shared; an owned one is copied.
+    LiteralSortRef Clone() const;
+    bool IsShared() const { return Sort != nullptr && !Owned; }
+
+    const SortExpr* get() const { return Sort; }
+    const SortExpr* operator->() const { return Sort; }
+    const SortExpr& operator*() const { return *Sort; }
+    explicit operator bool() const { return Sort != nullptr; }
+    bool operator==(std::nullptr_t) const { return Sort == nullptr; }
+    bool operator!=(std::nullptr_t) const { return Sort != nullptr; }
+
+private:
+    explicit LiteralSortRef(const SortExpr* shared) : Sort(shared) {}
+
+    const SortExpr* Sort = nullptr;
+    bool Owned = false;
+};
+
+namespace SharedSorts {
+
+struct Atomic {
+    constexpr Atomic() : Int(kAt), Real(kAt), Bool(kAt), String(kAt) {}
+    static constexpr SourceLocation kAt{-1, -1}; // SourceLocation::None
+
+    IntSortExpr Int;
+    RealSortExpr Real;
+    BoolSortExpr Bool;
+    StringSortExpr String;
+};
+
+/// Never destroyed, built before any code runs.
+union ImmortalAtomic {
+    constexpr ImmortalAtomic() : Sorts() {}
+    ~ImmortalAtomic() {}
+    Atomic Sorts;
+};
+
+extern const ImmortalAtomic Atomics;
+/// Made on first need, by width; never freed.
+extern const BVSortExpr* BitVectors[LiteralSortRef::kSharedBVWidth + 1];
+const BVSortExpr* MakeBitVector(uint32_t width);
+
+} // namespace SharedSorts
+
+inline LiteralSortRef LiteralSortRef::Shared(SortKind kind) {
+    switch (kind) {
+    case SORTKIND_INT:
+        return LiteralSortRef(&SharedSorts::Atomics.Sorts.Int);
+    case SORTKIND_REAL:
+        return LiteralSortRef(&SharedSorts::Atomics.Sorts.Real);
+    case SORTKIND_BOOL:
+        return LiteralSortRef(&SharedSorts::Atomics.Sorts.Bool);
+    default:
+        return LiteralSortRef(&SharedSorts::Atomics.Sorts.String);
+    }
+}
+
+inline LiteralSortRef LiteralSortRef::BitVector(uint32_t width) {
+    if (width == 0 || width > kSharedBVWidth) {
+        return LiteralSortRef(std::make_unique<BVSortExpr>(SourceLocation::None, width));
+    }
+    const BVSortExpr* shared = SharedSorts::BitVectors[width];
+    return LiteralSortRef(shared != nullptr ? shared : SharedSorts::MakeBitVector(width));
+}
 
 /// The sorts of the list, borrowed, in order.
 std::vector<const SortExpr*> SortsOf(const std::vector<SortExprUPtr>& sorts);

@@ -6,11 +6,11 @@
 
 namespace PelorinParser {
 
-Literal::Literal(const SourceLocation& location, std::string_view literalString, SortExprUPtr literalSort)
+Literal::Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort)
     : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
 
 std::unique_ptr<Literal> Literal::Clone() const {
-    return std::make_unique<Literal>(Location, LiteralString, CloneOrNull(LiteralSort));
+    return std::make_unique<Literal>(Location, LiteralString, LiteralSort.Clone());
 }
 
 FunTerm::FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args)

@@ -15,13 +15,13 @@ class SymbolTableScope;
 /// A constant with the sort the parser attached to it.
 class Literal : public ASTBase {
 public:
-    Literal(const SourceLocation& location, std::string_view literalString, SortExprUPtr literalSort);
+    Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<Literal> Clone() const;
     const SortExpr* GetSort(SymbolTable* table) const;
 
     std::string LiteralString;
-    SortExprUPtr LiteralSort;
+    LiteralSortRef LiteralSort;
 };
 
 enum TermKind : int32_t {

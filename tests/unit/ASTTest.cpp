@@ -251,6 +251,16 @@ TEST(ASTCloneTest, ValueFieldsSurviveTheCopy) {
     EXPECT_NE(literalCopy->LiteralSort.get(), literal.LiteralSort.get());
     EXPECT_TRUE(literalCopy->LiteralSort->Equals(*literal.LiteralSort));
     EXPECT_EQ(literalCopy->Location.ToString(), "Line: 4, Col: 5");
+
+    // Shared or owned, a clone's sort outlives the original literal.
+    for (auto make : {+[] { return LiteralSortRef::Shared(SORTKIND_INT); }, +[] { return LiteralSortRef::BitVector(80); }}) {
+        auto original = std::make_unique<Literal>(At(1, 2), "7", make());
+        std::unique_ptr<Literal> copy = original->Clone();
+        const SortKind kind = original->LiteralSort->Kind;
+        original.reset();
+        EXPECT_EQ(copy->LiteralSort->Kind, kind);
+        EXPECT_EQ(copy->LiteralString, "7");
+    }
 }
 
 } // namespace

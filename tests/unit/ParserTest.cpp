@@ -213,6 +213,8 @@ TEST(ParserTest, LiteralsCarryTheirTextAndAnUnlocatedSort) {
         {"#x0f", SORTKIND_BV, 8, ""},
         {"#b101", SORTKIND_BV, 3, ""},
         {"#x0", SORTKIND_BV, 4, ""},
+        {"#xffffffffffffffff", SORTKIND_BV, 64, ""},
+        {"#b10000000000000000000000000000000000000000000000000000000000000001", SORTKIND_BV, 65, ""},
         {"Color::Red", SORTKIND_NAMED, 0, "Color"},
     };
     for (const auto& c : cases) {

@@ -62,6 +62,37 @@ TEST(RawWriterTest, TextOfEveryLengthArrivesInOrder) {
     }
 }
 
+// Names and literals go out with the space or parenthesis before them; every short length is
+// copied its own way, and each must arrive whole also where it crosses the end of what is held.
+TEST(RawWriterTest, ShortTextsWithTheirLeadsArriveWhole) {
+    for (bool marked : {true, false}) {
+        for (size_t offset : {0, 1, 5, 11, 23}) {
+            std::ostringstream out;
+            if (marked) {
+                KeepLinesBuffered(out);
+            }
+            std::string expected;
+            {
+                RawWriter writer(out);
+                const std::string filler(16384 - 300 + offset, '.');
+                writer << filler;
+                expected += filler;
+                for (size_t length = 0; length <= 40; ++length) {
+                    std::string text;
+                    for (size_t i = 0; i < length; ++i) {
+                        text += static_cast<char>('a' + (i + length) % 26);
+                    }
+                    writer << text;
+                    writer.Put(' ', text);
+                    writer.Put(' ', '(', text);
+                    expected += text + " " + text + " (" + text;
+                }
+            }
+            EXPECT_EQ(out.str(), expected) << (marked ? "marked" : "unmarked") << " offset " << offset;
+        }
+    }
+}
+
 TEST(RawWriterTest, OnlyAMarkedStreamWaitsForTheText) {
     std::ostringstream plain, marked;
     KeepLinesBuffered(marked);

@@ -147,6 +147,42 @@ TEST(SortCloneTest, DeepCopySurvivesTheOriginal) {
     EXPECT_EQ(enumSort.EnumConstructorSet, (std::set<std::string>{"a", "b"}));
 }
 
+// Literals of the built-in sorts share one sort each; a wide bit-vector or a sort given by the
+// caller is the literal's own, copied by a clone and freed with it (sanitizer builds check).
+TEST(LiteralSortRefTest, SharedSortsStaySharedOwnedOnesAreCopied) {
+    const struct {
+        const char* Label;
+        std::function<LiteralSortRef()> Make;
+        bool Shared;
+        const char* Mangle;
+    } cases[] = {
+        {"Int", [] { return LiteralSortRef::Shared(SORTKIND_INT); }, true, "Int"},
+        {"Real", [] { return LiteralSortRef::Shared(SORTKIND_REAL); }, true, "Real"},
+        {"Bool", [] { return LiteralSortRef::Shared(SORTKIND_BOOL); }, true, "Bool"},
+        {"String", [] { return LiteralSortRef::Shared(SORTKIND_STRING); }, true, "String"},
+        {"BV1", [] { return LiteralSortRef::BitVector(1); }, true, "BV1"},
+        {"BV64", [] { return LiteralSortRef::BitVector(64); }, true, "BV64"},
+        {"BV65", [] { return LiteralSortRef::BitVector(65); }, false, "BV65"},
+        {"given", [] { return LiteralSortRef(BVS(8)); }, false, "BV8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        LiteralSortRef first = c.Make();
+        LiteralSortRef second = c.Make();
+        EXPECT_EQ(first.IsShared(), c.Shared);
+        EXPECT_EQ(first.get() == second.get(), c.Shared);
+        EXPECT_EQ(first->Location.ToString(), "Line: -1, Col: -1");
+        LiteralSortRef copy = first.Clone();
+        EXPECT_EQ(copy.get() == first.get(), c.Shared);
+        EXPECT_EQ(copy.IsShared(), c.Shared);
+        first = std::move(second); // frees what first owned
+        second = LiteralSortRef();
+        EXPECT_TRUE(second == nullptr);
+        EXPECT_EQ(copy->ToMangleString(), c.Mangle);
+        EXPECT_TRUE(copy->Equals(*first));
+    }
+}
+
 TEST(SortExprPtrTest, EqualSortsCountOnceInAHashSet) {
     std::vector<SortExprUPtr> sorts;
     sorts.push_back(BVS(8));
