@@ -4,6 +4,8 @@
    on a large file). */
 %define api.pure full
 %expect 0
+/* The scanner's token numbers are the parser's own symbol numbers: no translation per token. */
+%define api.token.raw
 
 /* The scanner is asked for a token only where the grammar needs one (default reductions),
    which is what places a symbol term just after the token that follows it. */

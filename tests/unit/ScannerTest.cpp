@@ -244,6 +244,42 @@ TEST(ScannerTest, TokensThatStopShortGiveBackWhatFollowsTheirFirstToken) {
     }
 }
 
+TEST(ScannerTest, BlanksAndNewlinesBeforeATokenAreNoPartOfIt) {
+    // However many separators, and whichever token follows them, even one that stops short.
+    const struct {
+        const char* Input;
+        std::vector<Scanned> Tokens; // without the end token
+    } cases[] = {
+        {"a b  c   d", {{Token::TK_SYMBOL, "a", 1, 1}, {Token::TK_SYMBOL, "b", 1, 3}, {Token::TK_SYMBOL, "c", 1, 6},
+                        {Token::TK_SYMBOL, "d", 1, 10}}},
+        {"(\n)\n\n(\n  x\n\t\tInt", {{Token::TK_LPAREN, "(", 1, 1}, {Token::TK_RPAREN, ")", 2, 1},
+                                     {Token::TK_LPAREN, "(", 4, 1}, {Token::TK_SYMBOL, "x", 5, 3},
+                                     {Token::TK_INT, "Int", 6, 5}}},
+        {"x\r\n-1 \f\"s\"", {{Token::TK_SYMBOL, "x", 1, 1}, {Token::TK_INT_LITERAL, "-1", 2, 2},
+                             {Token::TK_STRING_LITERAL, "\"s\"", 2, 7}}},
+        {" @\n\x01  \v", {{Token::TK_BAD_CHAR, "@", 1, 2}, {Token::TK_BAD_CHAR, "\x01", 2, 1},
+                          {Token::TK_BAD_CHAR, "\v", 2, 4}}},
+        {"\n\"ab\n  12.\t#bz", {{Token::TK_BAD_CHAR, "\"", 2, 1}, {Token::TK_SYMBOL, "ab", 2, 3},
+                                {Token::TK_INT_LITERAL, "12", 3, 4}, {Token::TK_SYMBOL, ".", 3, 5},
+                                {Token::TK_BAD_CHAR, "#", 3, 7}, {Token::TK_SYMBOL, "bz", 3, 9}}},
+        {"a ;c\n b", {{Token::TK_SYMBOL, "a", 1, 1}, {Token::TK_SYMBOL, "b", 2, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Input);
+        std::vector<Scanned> tokens = Tokenise(c.Input);
+        ASSERT_EQ(tokens.size(), c.Tokens.size() + 1);
+        for (size_t i = 0; i < c.Tokens.size(); ++i) {
+            EXPECT_EQ(tokens[i].Kind, c.Tokens[i].Kind) << "token " << i;
+            EXPECT_EQ(tokens[i].Text, c.Tokens[i].Text) << "token " << i;
+            EXPECT_EQ(tokens[i].Line, c.Tokens[i].Line) << "token " << i;
+            EXPECT_EQ(tokens[i].Col, c.Tokens[i].Col) << "token " << i;
+        }
+    }
+    // The parser's value of a text token is its text alone too.
+    Tokenise("(f\n  -12");
+    EXPECT_EQ(TokenText(), "-12");
+}
+
 TEST(ScannerTest, ResetStartsEachInputAfreshAfterAnUnfinishedComment) {
     std::vector<Scanned> first = Tokenise("a\nb ; no newline at the end");
     EXPECT_EQ(first.back().Line, 2);
