@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace PelorinParser;
@@ -22,15 +25,54 @@ struct Scanned {
     int64_t Col;
 };
 
-/// Every token of input up to and including the end token.
-std::vector<Scanned> Tokenise(const std::string& input) {
-    PelorinTest::ScannerInputOf scannerInput(input);
+bool operator==(const Scanned& a, const Scanned& b) {
+    return a.Kind == b.Kind && a.Text == b.Text && a.Line == b.Line && a.Col == b.Col;
+}
+
+/// Every token of yyin up to and including the end token.
+std::vector<Scanned> ScanAll() {
     std::vector<Scanned> tokens;
     int kind;
     do {
         kind = NextToken();
         tokens.push_back({kind, yytext, yylinenum, yycolnum});
-    } while (kind != Token::TK_END && tokens.size() < 1000);
+    } while (kind != Token::TK_END && tokens.size() < 100000);
+    return tokens;
+}
+
+/// The same from a pipe, which the scanner reads piece by piece, where it reads a file whole.
+std::vector<Scanned> ScanAllFromAPipe(const std::string& input) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::thread writer([&input, end = ends[1]] {
+        for (size_t done = 0; done < input.size();) {
+            const ssize_t written = write(end, input.data() + done, input.size() - done);
+            if (written <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(written);
+        }
+        close(end);
+    });
+    FILE* file = fdopen(ends[0], "r");
+    yyin = file;
+    ResetScanner();
+    std::vector<Scanned> tokens = ScanAll();
+    writer.join();
+    yyin = nullptr;
+    std::fclose(file);
+    return tokens;
+}
+
+/// Every token of input up to and including the end token, the same whether read whole or not.
+std::vector<Scanned> Tokenise(const std::string& input) {
+    const std::vector<Scanned> fromAPipe = ScanAllFromAPipe(input);
+    PelorinTest::ScannerInputOf scannerInput(input);
+    std::vector<Scanned> tokens = ScanAll();
+    EXPECT_TRUE(tokens == fromAPipe) << "read whole and from a pipe differ";
     return tokens;
 }
 
@@ -336,22 +378,55 @@ TEST(ScannerTest, RunsOfMegabytesOnOneLineKeepTokensAndColumns) {
 }
 
 TEST(ScannerTest, AReadErrorIsFatalWithStatusTwo) {
-    // Reading a directory fails; the scanner reports it and unwinds with the fatal status.
-    FILE* directory = std::fopen("/", "r");
-    ASSERT_NE(directory, nullptr);
-    yyin = directory;
-    ResetScanner();
-    testing::internal::CaptureStderr();
-    int status = 0;
-    try {
-        NextToken();
-    } catch (const ProcessExit& exit) {
-        status = exit.Status;
+    // Reading a directory fails, and so does reading this process's memory at address 0, a
+    // regular file to fstat; the scanner reports it and unwinds with the fatal status.
+    for (const char* path : {"/", "/proc/self/mem"}) {
+        SCOPED_TRACE(path);
+        FILE* unreadable = std::fopen(path, "r");
+        if (unreadable == nullptr) {
+            continue;
+        }
+        yyin = unreadable;
+        ResetScanner();
+        testing::internal::CaptureStderr();
+        int status = 0;
+        try {
+            NextToken();
+        } catch (const ProcessExit& exit) {
+            status = exit.Status;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "input in flex scanner failed\n");
+        EXPECT_EQ(status, 2);
+        std::fclose(unreadable);
+        yyin = nullptr;
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "input in flex scanner failed\n");
-    EXPECT_EQ(status, 2);
-    std::fclose(directory);
+}
+
+TEST(ScannerTest, AFileLargerThanItsSizeIsReadWhole) {
+    // Files in /proc have the size 0 and yet some text.
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        GTEST_SKIP() << "no /proc";
+    }
+    yyin = status;
+    ResetScanner();
+    std::vector<Scanned> tokens = ScanAll();
+    std::fclose(status);
     yyin = nullptr;
+    ASSERT_GE(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].Text, "Name");
+    EXPECT_EQ(tokens[1].Kind, Token::TK_BAD_CHAR);
+    EXPECT_EQ(tokens[1].Text, ":");
+
+    // Past the first block of the buffer: some hundreds of lines.
+    FILE* maps = std::fopen("/proc/self/smaps", "r");
+    ASSERT_NE(maps, nullptr);
+    yyin = maps;
+    ResetScanner();
+    tokens = ScanAll();
+    std::fclose(maps);
+    yyin = nullptr;
+    EXPECT_GT(tokens.back().Line, 300);
 }
 
 } // namespace
