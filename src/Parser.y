@@ -80,9 +80,13 @@ using namespace PelorinParser;
         YYABORT; \
     }
 
+// The scanner, compiled at the end of this file. It and yylex are inlined into the parse loop:
+// a call per token, with its saving and restoring of registers, cost more than the rest of yylex.
+static int ScanNextToken();
+
 // The state stack's element type is the skeleton's own, declared after this.
 template <class State>
-static int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists);
+static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists);
 static void yyerror(ParseLists& lists, const char* message);
 }
 
@@ -554,12 +558,12 @@ static bool ArrayNestingFull(const State* bottom, const State* top) {
 /// most, so checking it before every token keeps it within the limit's reach. A failure here
 /// ends the parse as the scanner's own error token does, without a report of its own.
 template <class State>
-static int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists) {
+static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists) {
     try {
         if (top - bottom + 1 >= kMaxParseStackEntries) {
             ReportSyntaxError();
         }
-        const int kind = NextToken();
+        const int kind = ScanNextToken();
         if (kind == TK_ARRAY && ArrayNestingFull(bottom, top)) {
             ReportSyntaxError();
         }
@@ -600,3 +604,12 @@ int yyparse() {
 }
 
 } // namespace PelorinParser
+
+/* The scanner is compiled here, where the parse loop can have each token without a call. Its
+   code, generated, is spared the warnings of ours. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "Scanner.cpp"
+#pragma GCC diagnostic pop
