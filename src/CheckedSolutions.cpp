@@ -54,26 +54,42 @@ bool LetSortReadsBack(const SortExpr* sort) {
     }
 }
 
+bool TermReadsBack(const Term& term, int level);
+
+/// The arguments of an application at the level given, one level below it.
+bool ArgumentsReadBack(const FunTerm& app, int level) {
+    // An argument is a level deeper, whatever its kind.
+    if (level >= kMaxLevels) {
+        return app.Args.empty();
+    }
+    for (const TermUPtr& arg : app.Args) {
+        // Most nodes are applications, names and literals: no switch, and no call for the last two.
+        switch (arg->Kind) {
+        case TERMKIND_FUN:
+            if (!ArgumentsReadBack(static_cast<const FunTerm&>(*arg), level + 1)) {
+                return false;
+            }
+            break;
+        case TERMKIND_LET:
+            if (!TermReadsBack(*arg, level + 1)) {
+                return false;
+            }
+            break;
+        case TERMKIND_LITERAL:
+        case TERMKIND_SYMBOL:
+            break;
+        }
+    }
+    return true;
+}
+
 bool TermReadsBack(const Term& term, int level) {
     if (level > kMaxLevels) {
         return false;
     }
     switch (term.Kind) {
-    case TERMKIND_FUN: {
-        const auto& args = static_cast<const FunTerm&>(term).Args;
-        // An argument is a level deeper, whatever its kind.
-        if (level == kMaxLevels && !args.empty()) {
-            return false;
-        }
-        for (const TermUPtr& arg : args) {
-            // Half the nodes are names and literals: no call for them.
-            const TermKind kind = arg->Kind;
-            if (kind != TERMKIND_LITERAL && kind != TERMKIND_SYMBOL && !TermReadsBack(*arg, level + 1)) {
-                return false;
-            }
-        }
-        return true;
-    }
+    case TERMKIND_FUN:
+        return ArgumentsReadBack(static_cast<const FunTerm&>(term), level);
     case TERMKIND_LET: {
         const auto& let = static_cast<const LetTerm&>(term);
         for (const auto& binding : let.Bindings) {
