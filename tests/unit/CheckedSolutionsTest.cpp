@@ -71,6 +71,15 @@ std::string NestedLets(int depth) {
     return text + "))\n";
 }
 
+/// A constraint whose "=" holds applications nested depth - 1 deep.
+std::string NestedApplications(int depth) {
+    std::string text = "(set-logic LIA)\n(synth-fun f ((x Int)) Int)\n(declare-var a Int)\n(constraint (= (f a) ";
+    for (int i = 1; i < depth; ++i) {
+        text += "(+ 1 ";
+    }
+    return text + "a" + std::string(static_cast<size_t>(depth - 1), ')') + "))\n";
+}
+
 TEST_F(CompileBenchmarkTest, KeepsTheProgramWhereTheWorkFileReadsBackTheSame) {
     const std::string head = "(set-logic LIA)\n(synth-fun f ((x Int)) Int)\n(declare-var a Int)\n";
     struct Case {
@@ -104,6 +113,9 @@ TEST_F(CompileBenchmarkTest, KeepsTheProgramWhereTheWorkFileReadsBackTheSame) {
          false},
         {"a let of an array", head + "(declare-var m (Array Int Int))\n(constraint (let ((n m)) (= n m)))\n", false},
         {"lets nested too deeply for the written sorts", NestedLets(600), false},
+        // The "=" is the first level: its arguments' leaves are at the last level kept, or beyond.
+        {"applications nested as deep as is kept", NestedApplications(999), true},
+        {"applications nested one level deeper", NestedApplications(1000), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
