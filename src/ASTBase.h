@@ -75,7 +75,7 @@ public:
 #endif
         return ::operator new(size);
     }
-    static void operator delete(void* node, std::size_t size) noexcept {
+    static void operator delete(void* node, [[maybe_unused]] std::size_t size) noexcept {
 #ifndef PELORIN_SANITIZE
         if (size <= NodePool::kLargestPooled) {
             NodePool::Pools& pools = NodePool::ThreadPools;
