@@ -4,12 +4,16 @@
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
 #include "PushedScope.h"
+#include "ShortText.h"
 #include "SymbolTable.h"
 #include "Term.h"
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,13 +116,14 @@ public:
     const std::vector<const SortExpr*>& Get() const { return Sorts; }
 
 private:
-    static SortListPool& Pool() {
-        static SortListPool pool;
-        return pool;
-    }
+    static SortListPool& Pool() { return ThePool; }
+
+    static SortListPool ThePool;
 
     std::vector<const SortExpr*>& Sorts;
 };
+
+SortListPool ArgumentSorts::ThePool;
 
 /// The theories bind these with two arguments; written with one, as real benchmarks do and as
 /// the SMT solvers accept, the application has the sort it has with two of that argument's sort.
@@ -147,8 +152,8 @@ bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry,
     return true;
 }
 
-const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
-                                          const std::vector<const SortExpr*>& argSorts) {
+[[gnu::noinline]] const SymbolTableEntry* FindApplication(const SymbolTable* table, const std::string& funName,
+                                                         const std::vector<const SortExpr*>& argSorts) {
     const SymbolTableEntry* entry = table->LookupFun(funName, argSorts);
     if (entry != nullptr) {
         const bool keyedByAll = argSorts.size() <= 2 && entry->GetKind() == STENTRY_THEORY_FUNCTION;
@@ -163,6 +168,127 @@ const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::s
         }
     }
     return nullptr;
+}
+
+/// What FindApplication answered for applications whose argument sorts are all Bool, Int, Real,
+/// String or bit-vector sorts. Those sorts stand for themselves (no name to resolve, equal when
+/// kind and width are), so the answer depends only on the name, the kinds and widths, and what
+/// the table binds under function keys, sort names and theories, which its FunctionStamp tells
+/// apart. Large constraints apply a few operators to the same sorts thousands of times.
+class ApplicationMemo {
+public:
+    /// An application's argument sorts, four to a word, and the table's stamp.
+    struct Probe {
+        uint64_t Stamp = 0;
+        uint64_t Codes[2] = {0, 0};
+    };
+
+    /// Fills probe; false when the application cannot be kept (other sorts, more than eight
+    /// arguments, a name that does not fit).
+    static bool Keyed(const SymbolTable* table, const std::string& name, const std::vector<const SortExpr*>& argSorts,
+                      Probe& probe) {
+        const size_t count = argSorts.size();
+        if (count == 0 || count > 8 || name.empty() || name.size() > kNameRoom) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t code = CodeOf(*argSorts[i]);
+            if (code == 0) {
+                return false;
+            }
+            probe.Codes[i / 4] |= code << (16 * (i % 4));
+        }
+        probe.Stamp = table->FunctionStamp();
+        return true;
+    }
+
+    /// The entry kept for the application; null when none is.
+    const SymbolTableEntry* Find(const std::string& name, const Probe& probe) const {
+        const Slot& slot = Slots[SlotOf(name, probe)];
+        // Codes are never 0, so equal words mean as many arguments as well as the same sorts.
+        if (slot.Stamp != probe.Stamp || slot.Codes[0] != probe.Codes[0] || slot.Codes[1] != probe.Codes[1] ||
+            slot.NameLength != name.size() || !ShortText::Same(slot.Name, name.data(), name.size())) {
+            return nullptr;
+        }
+        return slot.Found;
+    }
+
+    void Keep(const std::string& name, const Probe& probe, const SymbolTableEntry* found) {
+        Slot& slot = Slots[SlotOf(name, probe)];
+        slot.Stamp = probe.Stamp;
+        slot.Found = found;
+        slot.Codes[0] = probe.Codes[0];
+        slot.Codes[1] = probe.Codes[1];
+        slot.NameLength = static_cast<uint8_t>(name.size());
+        std::memcpy(slot.Name, name.data(), name.size());
+    }
+
+private:
+    static constexpr size_t kNameRoom = 31;
+    static constexpr uint32_t kSlotBits = 6;
+
+    struct Slot {
+        uint64_t Stamp = 0; ///< stamps start at 1: a slot never used matches nothing
+        const SymbolTableEntry* Found = nullptr;
+        uint64_t Codes[2] = {0, 0};
+        uint8_t NameLength = 0;
+        char Name[kNameRoom] = {};
+    };
+    static_assert(sizeof(Slot) == 64, "a slot a cache line");
+
+    /// A sort's kind and width in 16 bits; 0 for the sorts that are not kept.
+    static uint64_t CodeOf(const SortExpr& sort) {
+        static constexpr uint8_t kCodes[] = {
+            1, // SORTKIND_INT
+            5, // SORTKIND_BV, with the width
+            0, // SORTKIND_ARRAY
+            3, // SORTKIND_REAL
+            2, // SORTKIND_BOOL
+            0, // SORTKIND_FUN
+            0, // SORTKIND_ENUM
+            0, // SORTKIND_NAMED
+            4, // SORTKIND_STRING
+        };
+        static_assert(SORTKIND_INT == 0 && SORTKIND_BV == 1 && SORTKIND_REAL == 3 && SORTKIND_BOOL == 4 &&
+                          SORTKIND_STRING == 8 && std::size(kCodes) == SORTKIND_STRING + 1,
+                      "one code a sort kind");
+        const auto kind = static_cast<uint32_t>(sort.Kind);
+        if (kind >= std::size(kCodes)) {
+            return 0;
+        }
+        if (kind != SORTKIND_BV) {
+            return kCodes[kind];
+        }
+        const uint32_t width = static_cast<const BVSortExpr&>(sort).Size;
+        return width < (1u << 12) ? 5 | width << 4 : 0;
+    }
+
+    static uint32_t SlotOf(const std::string& name, const Probe& probe) {
+        const uint64_t hash = ShortText::Hash(name.data(), name.size()) ^ probe.Codes[0] * 0x9E3779B97F4A7C15u ^
+                              probe.Codes[1];
+        return ShortText::SlotOf(hash, kSlotBits);
+    }
+
+    alignas(64) Slot Slots[1u << kSlotBits];
+};
+
+ApplicationMemo TheApplicationMemo;
+
+const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
+                                          const std::vector<const SortExpr*>& argSorts) {
+    ApplicationMemo::Probe probe;
+    if (!ApplicationMemo::Keyed(table, funName, argSorts, probe)) {
+        return FindApplication(table, funName, argSorts);
+    }
+    if (const SymbolTableEntry* kept = TheApplicationMemo.Find(funName, probe)) {
+        return kept;
+    }
+    const SymbolTableEntry* found = FindApplication(table, funName, argSorts);
+    // Failures are not kept: each ends in an error.
+    if (found != nullptr) {
+        TheApplicationMemo.Keep(funName, probe, found);
+    }
+    return found;
 }
 
 std::string UnresolvedApplicationMessage(const FunTerm& term) {

@@ -2,6 +2,7 @@
 
 #include "ASTCmd.h"
 #include "CloneUtil.h"
+#include "ShortText.h"
 #include "TheoryFunctions.h"
 
 #include <algorithm>
@@ -175,13 +176,18 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     BindsInvariants = BindsInvariants || firstInvariant;
     BindsFunctionKeys = BindsFunctionKeys || firstFunctionKey;
     slot.Entry = std::move(entry);
+    NoteNameChange(it->first);
+    if (key.find('@') != std::string::npos) {
+        BindsMarkedKeys = true;
+        NoteFunctionChange();
+    }
+    if (firstInvariant && Stack != nullptr) {
+        Stack->NoteInvariants();
+    }
     if (Chained) {
         // A slot that held null is in its chain already.
         if (inserted) {
             Stack->Link(it->first, slot, Level);
-        }
-        if (firstInvariant) {
-            Stack->NoteInvariants(*this);
         }
         if (firstFunctionKey) {
             Stack->NoteFunctionKeys(*this);
@@ -195,7 +201,9 @@ bool SymbolTableScope::Erase(const std::string& key) {
         return false;
     }
     Unlink(it->second);
+    NoteNameChange(it->first);
     Bindings.erase(it);
+    NoteFunctionChange();
     return true;
 }
 
@@ -212,7 +220,25 @@ void SymbolTableScope::Unlink(Slot& slot) {
     slot.Head = nullptr;
 }
 
-void SymbolTableScope::NoteFirstTheories() { Stack->NoteTheories(*this); }
+void SymbolTableScope::NoteHeldTheories(bool first) {
+    if (first) {
+        Stack->NoteTheories(*this);
+    }
+    NoteFunctionChange();
+}
+
+void SymbolTableScope::NoteNameChange(const std::string& key) {
+    // A scope off the stack is forgotten as a whole when it is pushed.
+    if (Stack != nullptr) {
+        SymbolTable::ForgetName(key);
+    }
+}
+
+void SymbolTableScope::NoteFunctionChange() {
+    if (Stack != nullptr) {
+        Stack->Restamp();
+    }
+}
 
 const SymbolTableEntry* SymbolTableScope::LookupBound(const std::string& key) const {
     auto it = Bindings.find(key);
@@ -267,13 +293,69 @@ std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     copy->Theories = Theories;
     copy->BindsInvariants = BindsInvariants;
     copy->BindsFunctionKeys = BindsFunctionKeys;
+    copy->BindsMarkedKeys = BindsMarkedKeys;
     for (const auto& binding : Bindings) {
         copy->Bindings[binding.first].Entry = binding.second.Entry ? CloneEntry(*binding.second.Entry) : nullptr;
     }
     return copy;
 }
 
-SymbolTable::SymbolTable() { Push(); }
+namespace {
+
+uint64_t NewStamp() {
+    // Process-wide, so that a table made where another was freed does not take up its stamps.
+    static uint64_t last = 0;
+    return ++last;
+}
+
+/// What Lookup found for a name without "@" (no key of a function or sort: only its bindings
+/// under that very key answer for it), for the names looked up most, until a binding of the name
+/// changes. Process-wide, so the slot of a name is one slot whatever the table: forgetting a
+/// name clears that slot.
+class NameMemo {
+public:
+    static constexpr size_t kNameRoom = 47;
+
+    struct Slot {
+        uint64_t Table = 0; ///< ids start at 1: a slot never used matches nothing
+        const SymbolTableEntry* Entry = nullptr;
+        uint8_t Length = 0;
+        char Name[kNameRoom] = {};
+    };
+    static_assert(sizeof(Slot) == 64, "a slot a cache line");
+
+    /// The slot of the name; null for names that are not kept (empty or too long).
+    Slot* SlotFor(const std::string& name) {
+        if (name.empty() || name.size() > kNameRoom) {
+            return nullptr;
+        }
+        return &Slots[ShortText::SlotOf(ShortText::Hash(name.data(), name.size()), kSlotBits)];
+    }
+
+    static bool Holds(const Slot& slot, uint64_t table, const std::string& name) {
+        return slot.Table == table && slot.Length == name.size() &&
+               ShortText::Same(slot.Name, name.data(), name.size());
+    }
+
+private:
+    static constexpr uint32_t kSlotBits = 6;
+
+    alignas(64) Slot Slots[1u << kSlotBits];
+};
+
+NameMemo TheNameMemo;
+
+} // namespace
+
+void SymbolTable::ForgetName(const std::string& key) {
+    if (NameMemo::Slot* slot = TheNameMemo.SlotFor(key)) {
+        slot->Table = 0;
+    }
+}
+
+SymbolTable::SymbolTable() : Id(NewStamp()), FunStamp(NewStamp()) { Push(); }
+
+void SymbolTable::Restamp() { FunStamp = NewStamp(); }
 
 SymbolTable::~SymbolTable() {
     // The scopes go with the table; none must try to leave its chains on the way.
@@ -305,15 +387,21 @@ void SymbolTable::Attach(SymbolTableScope& scope) {
     const auto level = static_cast<uint32_t>(Scopes.size() - 1);
     scope.Stack = this;
     scope.Level = level;
+    if (BindsFunctionState(scope)) {
+        Restamp();
+    }
+    for (const auto& binding : scope.Bindings) {
+        ForgetName(binding.first);
+    }
+    if (scope.BindsInvariants) {
+        NoteInvariants();
+    }
     if (level < kUnchainedLevels) {
         return;
     }
     scope.Chained = true;
     for (auto& binding : scope.Bindings) {
         Link(binding.first, binding.second, level);
-    }
-    if (scope.BindsInvariants) {
-        NoteInvariants(scope);
     }
     if (scope.BindsFunctionKeys) {
         NoteFunctionKeys(scope);
@@ -333,6 +421,15 @@ std::unique_ptr<SymbolTableScope> SymbolTable::Pop() {
 std::unique_ptr<SymbolTableScope> SymbolTable::TakeTop() {
     std::unique_ptr<SymbolTableScope> top = std::move(Scopes.back());
     Scopes.pop_back();
+    if (BindsFunctionState(*top)) {
+        Restamp();
+    }
+    for (const auto& binding : top->Bindings) {
+        ForgetName(binding.first);
+    }
+    if (top->BindsInvariants) {
+        --InvariantScopes;
+    }
     if (top->Chained) {
         for (auto& binding : top->Bindings) {
             top->Unlink(binding.second);
@@ -345,7 +442,6 @@ std::unique_ptr<SymbolTableScope> SymbolTable::TakeTop() {
         };
         drop(ChainedTheoryLevels);
         drop(ChainedKeyLevels);
-        drop(ChainedInvariantLevels);
     }
     top->Stack = nullptr;
     top->Chained = false;
@@ -384,8 +480,6 @@ void InsertLevel(std::vector<uint32_t>& levels, uint32_t level) {
 
 } // namespace
 
-void SymbolTable::NoteInvariants(const SymbolTableScope& scope) { InsertLevel(ChainedInvariantLevels, scope.Level); }
-
 void SymbolTable::NoteFunctionKeys(const SymbolTableScope& scope) { InsertLevel(ChainedKeyLevels, scope.Level); }
 
 void SymbolTable::NoteTheories(const SymbolTableScope& scope) { InsertLevel(ChainedTheoryLevels, scope.Level); }
@@ -418,6 +512,22 @@ const SymbolTableEntry* SymbolTable::LookupChained(const std::string& name) cons
 }
 
 const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
+    NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
+    if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
+        return slot->Entry;
+    }
+    const SymbolTableEntry* entry = LookupInScopes(name);
+    // A name with "@" may be a key that the theories answer for: not kept.
+    if (slot != nullptr && name.find('@') == std::string::npos) {
+        slot->Table = Id;
+        slot->Entry = entry;
+        slot->Length = static_cast<uint8_t>(name.size());
+        std::memcpy(slot->Name, name.data(), name.size());
+    }
+    return entry;
+}
+
+const SymbolTableEntry* SymbolTable::LookupInScopes(const std::string& name) const {
     if (Scopes.size() > kUnchainedLevels) {
         if (const SymbolTableEntry* entry = LookupChained(name)) {
             return entry;

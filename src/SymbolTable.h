@@ -126,17 +126,13 @@ public:
     void HoldBaseTheories() {
         const bool first = Chained && !Theories.Any();
         Theories.Base = true;
-        if (first) {
-            NoteFirstTheories();
-        }
+        NoteHeldTheories(first);
     }
     /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
     void HoldBitVectorWidth(uint32_t width) {
         const bool first = Chained && !Theories.Any();
         Theories.Widths.set(width - 1);
-        if (first) {
-            NoteFirstTheories();
-        }
+        NoteHeldTheories(first);
     }
     const TheoryView& HeldTheories() const { return Theories; }
     /// False while no invariant has been bound here.
@@ -157,13 +153,19 @@ private:
     };
 
     void Unlink(Slot& slot);
-    /// Tells the stack that the chained scope holds theories now.
-    void NoteFirstTheories();
+    /// Tells the stack that the scope holds more theories now (and, if first, that a chained one holds some).
+    void NoteHeldTheories(bool first);
+    /// Tells the stack that a binding an application with arguments may find has changed.
+    void NoteFunctionChange();
+    /// Tells the stack that a binding of the key has changed.
+    void NoteNameChange(const std::string& key);
 
     std::unordered_map<std::string, Slot> Bindings;
     TheoryView Theories;
     bool BindsInvariants = false;
     bool BindsFunctionKeys = false;
+    /// True once a key with "@" (a function key, a sort name) has been bound here.
+    bool BindsMarkedKeys = false;
     /// The table whose stack holds the scope, and whether its bindings are in that table's chains.
     SymbolTable* Stack = nullptr;
     bool Chained = false;
@@ -197,19 +199,13 @@ public:
     const SymbolTableScope& Innermost() const { return *Scopes.back(); }
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
+    /// Tells apart the states of what an application with arguments can find: it changes whenever
+    /// a key with "@" (function keys, sort names) or a theory is bound, removed, pushed or popped,
+    /// and no two tables, nor two such states of one table, ever share a value. Bare names (variables,
+    /// lets, formals) leave it as it is: an application with arguments looks up its key only.
+    uint64_t FunctionStamp() const { return FunStamp; }
     /// False when no scope binds an invariant, so that no name looked up can be one.
-    bool MayBindInvariants() const {
-        if (!ChainedInvariantLevels.empty()) {
-            return true;
-        }
-        const size_t unchained = Scopes.size() < kUnchainedLevels ? Scopes.size() : kUnchainedLevels;
-        for (size_t level = 0; level < unchained; ++level) {
-            if (Scopes[level]->MayBindInvariants()) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool MayBindInvariants() const { return InvariantScopes != 0; }
     const SymbolTableEntry* LookupSort(const std::string& name) const;
     const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
     /// Follows named sorts to their definition, also inside array sorts. The result is the sort
@@ -275,21 +271,36 @@ private:
     const SortExpr* ResolveNamedOrArray(const SortExpr* sort) const;
     /// The innermost chained slot of the key with an entry; null when there is none.
     const Slot* ChainedBinding(const std::string& key) const;
-    /// What a chained scope newly binds or holds: the table keeps count of it.
-    void NoteInvariants(const SymbolTableScope& scope);
+    /// What a chained scope newly binds or holds (any scope, for invariants): the table keeps count of it.
+    void NoteInvariants() { ++InvariantScopes; }
     void NoteFunctionKeys(const SymbolTableScope& scope);
     void NoteTheories(const SymbolTableScope& scope);
+    /// Gives the table a new FunctionStamp.
+    void Restamp();
+    /// Lookup without the memo.
+    const SymbolTableEntry* LookupInScopes(const std::string& name) const;
+    /// Makes Lookup find the key's bindings again, in every table: call whenever a binding of the
+    /// key is made, removed, pushed or popped.
+    static void ForgetName(const std::string& key);
+    /// Whether pushing or popping the scope can change what an application with arguments finds.
+    static bool BindsFunctionState(const SymbolTableScope& scope) {
+        return scope.BindsMarkedKeys || scope.Theories.Any();
+    }
 
+    /// Tells tables apart for the memo of Lookup; never reused in a process.
+    uint64_t Id;
+    uint64_t FunStamp;
     std::vector<std::unique_ptr<SymbolTableScope>> Scopes; ///< bottom (global) first
 
     /// Key to its innermost chained slot. Keys stay when their chain empties: the set of names
     /// is bounded by the input, and a key seen once tends to come back.
     std::unordered_map<std::string, Slot*> Chains;
-    /// The places of the chained scopes that hold theories, that bind keys with arguments and
-    /// that bind invariants, ascending.
+    /// The places of the chained scopes that hold theories and that bind keys with arguments,
+    /// ascending.
     std::vector<uint32_t> ChainedTheoryLevels;
     std::vector<uint32_t> ChainedKeyLevels;
-    std::vector<uint32_t> ChainedInvariantLevels;
+    /// The scopes on the stack that bind invariants.
+    uint32_t InvariantScopes = 0;
 
     const SortExpr* ResolveTop(const SortExpr* sort) const;
     SortExprUPtr ResolvedCopy(const SortExpr* sort) const;
@@ -308,11 +319,13 @@ void SymbolTableScope::EraseIf(Pred pred) {
     for (auto it = Bindings.begin(); it != Bindings.end();) {
         if (pred(static_cast<const SymbolTableEntry*>(it->second.Entry.get()))) {
             Unlink(it->second);
+            NoteNameChange(it->first);
             it = Bindings.erase(it);
         } else {
             ++it;
         }
     }
+    NoteFunctionChange();
 }
 
 template <typename Visit>
