@@ -4,7 +4,7 @@
 #include "PelorinParserException.h"
 #include "PrintVisitor.h"
 #include "PushedScope.h"
-#include "ShortText.h"
+#include "LookupMemo.h"
 #include "SymbolTable.h"
 #include "Term.h"
 
@@ -95,7 +95,8 @@ public:
         : ArgumentSorts(args, [table](const std::unique_ptr<Node>& arg) { return arg->GetTermSort(table); }) {}
 
     template <typename Node, typename SortOf>
-    ArgumentSorts(const std::vector<std::unique_ptr<Node>>& args, SortOf sortOf) : Sorts(Pool().Acquire()) {
+    ArgumentSorts(const std::vector<std::unique_ptr<Node>>& args, SortOf sortOf)
+        : Lists(Pool()), Sorts(Lists.Acquire()) {
         try {
             // A list lent before has room mostly: no call to grow it.
             if (Sorts.capacity() < args.size()) {
@@ -105,25 +106,25 @@ public:
                 Sorts.push_back(sortOf(arg));
             }
         } catch (...) {
-            Pool().Release();
+            Lists.Release();
             throw;
         }
     }
-    ~ArgumentSorts() { Pool().Release(); }
+    ~ArgumentSorts() { Lists.Release(); }
     ArgumentSorts(const ArgumentSorts&) = delete;
     ArgumentSorts& operator=(const ArgumentSorts&) = delete;
 
     const std::vector<const SortExpr*>& Get() const { return Sorts; }
 
 private:
-    static SortListPool& Pool() { return ThePool; }
+    static SortListPool& Pool() {
+        static SortListPool pool;
+        return pool;
+    }
 
-    static SortListPool ThePool;
-
+    SortListPool& Lists;
     std::vector<const SortExpr*>& Sorts;
 };
-
-SortListPool ArgumentSorts::ThePool;
 
 /// The theories bind these with two arguments; written with one, as real benchmarks do and as
 /// the SMT solvers accept, the application has the sort it has with two of that argument's sort.
@@ -202,9 +203,12 @@ public:
         return true;
     }
 
-    /// The entry kept for the application; null when none is.
+    /// False while the memo is cold; counts as a lookup.
+    bool Warm() { return Slots.Warm() != nullptr; }
+
+    /// The entry kept for the application; null when none is. Only once Warm.
     const SymbolTableEntry* Find(const std::string& name, const Probe& probe) const {
-        const Slot& slot = Slots[SlotOf(name, probe)];
+        const Slot& slot = Slots.Made()[SlotOf(name, probe)];
         // Codes are never 0, so equal words mean as many arguments as well as the same sorts.
         if (slot.Stamp != probe.Stamp || slot.Codes[0] != probe.Codes[0] || slot.Codes[1] != probe.Codes[1] ||
             slot.NameLength != name.size() || !ShortText::Same(slot.Name, name.data(), name.size())) {
@@ -213,8 +217,9 @@ public:
         return slot.Found;
     }
 
+    /// Only once Warm.
     void Keep(const std::string& name, const Probe& probe, const SymbolTableEntry* found) {
-        Slot& slot = Slots[SlotOf(name, probe)];
+        Slot& slot = Slots.Made()[SlotOf(name, probe)];
         slot.Stamp = probe.Stamp;
         slot.Found = found;
         slot.Codes[0] = probe.Codes[0];
@@ -266,10 +271,10 @@ private:
     static uint32_t SlotOf(const std::string& name, const Probe& probe) {
         const uint64_t hash = ShortText::Hash(name.data(), name.size()) ^ probe.Codes[0] * 0x9E3779B97F4A7C15u ^
                               probe.Codes[1];
-        return ShortText::SlotOf(hash, kSlotBits);
+        return MemoSlots<Slot, kSlotBits>::SlotOf(hash);
     }
 
-    alignas(64) Slot Slots[1u << kSlotBits];
+    MemoSlots<Slot, kSlotBits> Slots;
 };
 
 ApplicationMemo TheApplicationMemo;
@@ -277,7 +282,7 @@ ApplicationMemo TheApplicationMemo;
 const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
                                           const std::vector<const SortExpr*>& argSorts) {
     ApplicationMemo::Probe probe;
-    if (!ApplicationMemo::Keyed(table, funName, argSorts, probe)) {
+    if (!TheApplicationMemo.Warm() || !ApplicationMemo::Keyed(table, funName, argSorts, probe)) {
         return FindApplication(table, funName, argSorts);
     }
     if (const SymbolTableEntry* kept = TheApplicationMemo.Find(funName, probe)) {

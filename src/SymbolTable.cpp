@@ -2,7 +2,7 @@
 
 #include "ASTCmd.h"
 #include "CloneUtil.h"
-#include "ShortText.h"
+#include "LookupMemo.h"
 #include "TheoryFunctions.h"
 
 #include <algorithm>
@@ -177,7 +177,7 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
     BindsFunctionKeys = BindsFunctionKeys || firstFunctionKey;
     slot.Entry = std::move(entry);
     NoteNameChange(it->first);
-    if (key.find('@') != std::string::npos) {
+    if (std::find(key.begin(), key.end(), '@') != key.end()) {
         BindsMarkedKeys = true;
         NoteFunctionChange();
     }
@@ -220,13 +220,6 @@ void SymbolTableScope::Unlink(Slot& slot) {
     slot.Head = nullptr;
 }
 
-void SymbolTableScope::NoteHeldTheories(bool first) {
-    if (first) {
-        Stack->NoteTheories(*this);
-    }
-    NoteFunctionChange();
-}
-
 void SymbolTableScope::NoteNameChange(const std::string& key) {
     // A scope off the stack is forgotten as a whole when it is pushed.
     if (Stack != nullptr) {
@@ -234,11 +227,6 @@ void SymbolTableScope::NoteNameChange(const std::string& key) {
     }
 }
 
-void SymbolTableScope::NoteFunctionChange() {
-    if (Stack != nullptr) {
-        Stack->Restamp();
-    }
-}
 
 const SymbolTableEntry* SymbolTableScope::LookupBound(const std::string& key) const {
     auto it = Bindings.find(key);
@@ -302,12 +290,6 @@ std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
 
 namespace {
 
-uint64_t NewStamp() {
-    // Process-wide, so that a table made where another was freed does not take up its stamps.
-    static uint64_t last = 0;
-    return ++last;
-}
-
 /// What Lookup found for a name without "@" (no key of a function or sort: only its bindings
 /// under that very key answer for it), for the names looked up most, until a binding of the name
 /// changes. Process-wide, so the slot of a name is one slot whatever the table: forgetting a
@@ -324,12 +306,22 @@ public:
     };
     static_assert(sizeof(Slot) == 64, "a slot a cache line");
 
-    /// The slot of the name; null for names that are not kept (empty or too long).
+    /// The slot of the name; null for names that are not kept (empty or too long) and while
+    /// the memo is cold.
     Slot* SlotFor(const std::string& name) {
         if (name.empty() || name.size() > kNameRoom) {
             return nullptr;
         }
-        return &Slots[ShortText::SlotOf(ShortText::Hash(name.data(), name.size()), kSlotBits)];
+        Slot* slots = Slots.Warm();
+        return slots == nullptr ? nullptr : &slots[Slots.SlotOf(ShortText::Hash(name.data(), name.size()))];
+    }
+
+    /// Makes the memo find no entry for the key.
+    void Forget(const std::string& key) {
+        Slot* slots = Slots.Made();
+        if (slots != nullptr && !key.empty() && key.size() <= kNameRoom) {
+            slots[Slots.SlotOf(ShortText::Hash(key.data(), key.size()))].Table = 0;
+        }
     }
 
     static bool Holds(const Slot& slot, uint64_t table, const std::string& name) {
@@ -338,24 +330,17 @@ public:
     }
 
 private:
-    static constexpr uint32_t kSlotBits = 6;
-
-    alignas(64) Slot Slots[1u << kSlotBits];
+    MemoSlots<Slot, 6> Slots;
 };
 
 NameMemo TheNameMemo;
 
 } // namespace
 
-void SymbolTable::ForgetName(const std::string& key) {
-    if (NameMemo::Slot* slot = TheNameMemo.SlotFor(key)) {
-        slot->Table = 0;
-    }
-}
+void SymbolTable::ForgetName(const std::string& key) { TheNameMemo.Forget(key); }
 
 SymbolTable::SymbolTable() : Id(NewStamp()), FunStamp(NewStamp()) { Push(); }
 
-void SymbolTable::Restamp() { FunStamp = NewStamp(); }
 
 SymbolTable::~SymbolTable() {
     // The scopes go with the table; none must try to leave its chains on the way.
@@ -518,7 +503,7 @@ const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
     }
     const SymbolTableEntry* entry = LookupInScopes(name);
     // A name with "@" may be a key that the theories answer for: not kept.
-    if (slot != nullptr && name.find('@') == std::string::npos) {
+    if (slot != nullptr && std::find(name.begin(), name.end(), '@') == name.end()) {
         slot->Table = Id;
         slot->Entry = entry;
         slot->Length = static_cast<uint8_t>(name.size());

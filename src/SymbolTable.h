@@ -154,9 +154,9 @@ private:
 
     void Unlink(Slot& slot);
     /// Tells the stack that the scope holds more theories now (and, if first, that a chained one holds some).
-    void NoteHeldTheories(bool first);
+    inline void NoteHeldTheories(bool first);
     /// Tells the stack that a binding an application with arguments may find has changed.
-    void NoteFunctionChange();
+    inline void NoteFunctionChange();
     /// Tells the stack that a binding of the key has changed.
     void NoteNameChange(const std::string& key);
 
@@ -276,7 +276,9 @@ private:
     void NoteFunctionKeys(const SymbolTableScope& scope);
     void NoteTheories(const SymbolTableScope& scope);
     /// Gives the table a new FunctionStamp.
-    void Restamp();
+    void Restamp() { FunStamp = NewStamp(); }
+    /// Process-wide, so that a table made where another was freed does not take up its stamps.
+    static uint64_t NewStamp() { return ++LastStamp; }
     /// Lookup without the memo.
     const SymbolTableEntry* LookupInScopes(const std::string& name) const;
     /// Makes Lookup find the key's bindings again, in every table: call whenever a binding of the
@@ -288,6 +290,7 @@ private:
     }
 
     /// Tells tables apart for the memo of Lookup; never reused in a process.
+    static inline uint64_t LastStamp = 0;
     uint64_t Id;
     uint64_t FunStamp;
     std::vector<std::unique_ptr<SymbolTableScope>> Scopes; ///< bottom (global) first
@@ -332,6 +335,19 @@ template <typename Visit>
 void SymbolTableScope::ForEachBinding(Visit visit) const {
     for (const auto& binding : Bindings) {
         visit(binding.first, static_cast<const SymbolTableEntry*>(binding.second.Entry.get()));
+    }
+}
+
+inline void SymbolTableScope::NoteHeldTheories(bool first) {
+    if (first) {
+        Stack->NoteTheories(*this);
+    }
+    NoteFunctionChange();
+}
+
+inline void SymbolTableScope::NoteFunctionChange() {
+    if (Stack != nullptr) {
+        Stack->Restamp();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "GTerm.h"
 #include "LogicSymbolLoader.h"
+#include "LookupMemo.h"
 #include "SymbolTable.h"
 
 #include <gtest/gtest.h>
@@ -81,73 +82,125 @@ struct Case {
     const char* Expected;
 };
 
+const Case kTermCases[] = {
+    {"(+ x 1)", "Int"},
+    {"(+ x 1 2 3)", "Int"},
+    {"(- 5)", "Int"},
+    {"(- 5 3)", "Int"},
+    {"(- x 1 2)",
+     "error: Could not determine type of term: (- x 1 2)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 21"},
+    {"(ite true x r)",
+     "error: Could not determine type of term: (ite true x r)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 26"},
+    {"c", "Int"},
+    {"(c)", "Int"},
+    {"inc", "error: Could not resolve identifier \"inc\""},
+    {"(inc x)", "Int"},
+    {"undeclared", "error: Could not resolve identifier \"undeclared\""},
+    {"(inc undeclared)", "error: Could not resolve identifier \"undeclared\""},
+    // A variable applied like a function: its function key is not bound.
+    {"(x 1)",
+     "error: Could not determine type of term: (x 1)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 17"},
+    {"(inv 1 2)", "error: Identifier \"inv\" is an invariant and cannot be explicitly ref to."},
+    {"(inv 1)",
+     "error: Could not determine type of term: (inv 1)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 19"},
+    // The bare-name entry of an invariant has no sort; callers resolve and fail.
+    {"inv", "(null)"},
+    {"(to_real x)", "Real"},
+    {"(to_int r)", "Int"},
+    {"(is_int r)", "Bool"},
+    {"(bv2nat b)", "Int"},
+    {"(bvcomp b b)", "BV8"},
+    {"(bvadd b #x01)", "BV8"},
+    {"(bvadd w w)", "BV65"},
+    {"#x0f", "BV8"},
+    {"#b101", "BV3"},
+    {"(str.len \"ab\")", "Int"},
+    {"(str.++ \"a\" (int.to.str x))", "String"},
+    // No String sort has been declared, so = on strings is not bound yet.
+    {"(= \"a\" \"b\")",
+     "error: Could not determine type of term: (= \"a\" \"b\")\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 23"},
+    {"(let ((y Int 1) (z Int (+ y 1))) z)", "Int"},
+    {"(let ((y N 1)) y)", "named N"},
+    {"(let ((y Bool 1)) y)", "error: Let bound term \"y\" does not match the expected sort.\nLine: 1, Col: 28"},
+    {"(let ((y Int 1) (y Int 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
+    // Without a written sort a binding has its term's sort, as written there.
+    {"(let ((y (+ x 1)) (z (> y 0))) z)", "Bool"},
+    {"(let ((y k)) y)", "named Color"},
+    {"(let ((y Color::Red)) (= y k))", "Bool"},
+    {"(let ((x (> x 0))) x)", "Bool"},
+    {"(let ((y 1) (y 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
+    {"(let ((y inv)) y)", "error: Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
+    {"Color::Red", "named Color"},
+    {"(= k Color::Green)", "Bool"},
+    {"Color::Purple",
+     "error: Constructor \"Purple\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 25"},
+    {"Shade::Red", "error: Identifier \"Shade\" does not refer to an enumeration sort\nLine: 1, Col: 22"},
+    {"N::Red", "error: Identifier \"N\" does not refer to an enumeration sort\nLine: 1, Col: 18"},
+};
+
+const Case kOneArgumentCases[] = {
+    {"(and (>= x -5))", "Bool"},
+    {"(or (= x 1))", "Bool"},
+    {"(xor true)", "Bool"},
+    {"(+ x)", "Int"},
+    {"(* 2)", "Int"},
+    {"(+ r)", "Real"},
+    {"(* r)", "Real"},
+    {"(and (and (> x 0)))", "Bool"},
+    // Only these five names, and only with the sorts their two-argument forms take.
+    {"(and x)",
+     "error: Could not determine type of term: (and x)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 19"},
+    {"(+ b)",
+     "error: Could not determine type of term: (+ b)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 17"},
+    {"(=> true)",
+     "error: Could not determine type of term: (=> true)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 21"},
+    {"(bvadd b)",
+     "error: Could not determine type of term: (bvadd b)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 21"},
+    {"(and)",
+     "error: Could not determine type of term: (and)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 17"},
+};
+
+const Case kGrammarCases[] = {
+    {"x", "Int"},
+    {"c", "Int"},
+    {"nothing", "error: Could not resolve identifier \"nothing\""},
+    {"(+ x 1)", "Int"},
+    {"(+ x 1 2)", "Int"},
+    {"(- x 1 2)", "error: Could not resolve identifier \"-\""},
+    {"(inv 1 2)", "error: Identifier \"inv\" is an invariant which cannot be explicitly referred to."},
+    {"(Constant Real)", "Real"},
+    {"(Variable Bool)", "Bool"},
+    {"(InputVariable (_ BitVec 4))", "BV4"},
+    {"Color::Green", "named Color"},
+    {"Color::Blue",
+     "error: Constructor \"Blue\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 55"},
+    {"(let ((z Int 1)) x)", "Int"},
+    // The grammar let's scope is the one the parser made: its variables are not bound in it.
+    {"(let ((z Int 1)) (+ z 1))", "error: Could not resolve identifier \"z\""},
+};
+
 TEST_F(SortInferenceTest, Terms) {
-    const Case cases[] = {
-        {"(+ x 1)", "Int"},
-        {"(+ x 1 2 3)", "Int"},
-        {"(- 5)", "Int"},
-        {"(- 5 3)", "Int"},
-        {"(- x 1 2)",
-         "error: Could not determine type of term: (- x 1 2)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 21"},
-        {"(ite true x r)",
-         "error: Could not determine type of term: (ite true x r)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 26"},
-        {"c", "Int"},
-        {"(c)", "Int"},
-        {"inc", "error: Could not resolve identifier \"inc\""},
-        {"(inc x)", "Int"},
-        {"undeclared", "error: Could not resolve identifier \"undeclared\""},
-        {"(inc undeclared)", "error: Could not resolve identifier \"undeclared\""},
-        // A variable applied like a function: its function key is not bound.
-        {"(x 1)",
-         "error: Could not determine type of term: (x 1)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 17"},
-        {"(inv 1 2)", "error: Identifier \"inv\" is an invariant and cannot be explicitly ref to."},
-        {"(inv 1)",
-         "error: Could not determine type of term: (inv 1)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 19"},
-        // The bare-name entry of an invariant has no sort; callers resolve and fail.
-        {"inv", "(null)"},
-        {"(to_real x)", "Real"},
-        {"(to_int r)", "Int"},
-        {"(is_int r)", "Bool"},
-        {"(bv2nat b)", "Int"},
-        {"(bvcomp b b)", "BV8"},
-        {"(bvadd b #x01)", "BV8"},
-        {"(bvadd w w)", "BV65"},
-        {"#x0f", "BV8"},
-        {"#b101", "BV3"},
-        {"(str.len \"ab\")", "Int"},
-        {"(str.++ \"a\" (int.to.str x))", "String"},
-        // No String sort has been declared, so = on strings is not bound yet.
-        {"(= \"a\" \"b\")",
-         "error: Could not determine type of term: (= \"a\" \"b\")\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 23"},
-        {"(let ((y Int 1) (z Int (+ y 1))) z)", "Int"},
-        {"(let ((y N 1)) y)", "named N"},
-        {"(let ((y Bool 1)) y)", "error: Let bound term \"y\" does not match the expected sort.\nLine: 1, Col: 28"},
-        {"(let ((y Int 1) (y Int 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
-        // Without a written sort a binding has its term's sort, as written there.
-        {"(let ((y (+ x 1)) (z (> y 0))) z)", "Bool"},
-        {"(let ((y k)) y)", "named Color"},
-        {"(let ((y Color::Red)) (= y k))", "Bool"},
-        {"(let ((x (> x 0))) x)", "Bool"},
-        {"(let ((y 1) (y 2)) y)", "error: Error: Redeclaration of identifier \"y\""},
-        {"(let ((y inv)) y)", "error: Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
-        {"Color::Red", "named Color"},
-        {"(= k Color::Green)", "Bool"},
-        {"Color::Purple",
-         "error: Constructor \"Purple\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 25"},
-        {"Shade::Red", "error: Identifier \"Shade\" does not refer to an enumeration sort\nLine: 1, Col: 22"},
-        {"N::Red", "error: Identifier \"N\" does not refer to an enumeration sort\nLine: 1, Col: 18"},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kTermCases) {
         EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
         EXPECT_EQ(Table->ScopeCount(), 1u) << c.Text;
     }
@@ -172,38 +225,7 @@ TEST_F(SortInferenceTest, InvariantsAreFoundInCopiesAndInnerScopes) {
 }
 
 TEST_F(SortInferenceTest, OperatorsOfTwoOrMoreArgumentsTakeOne) {
-    const Case cases[] = {
-        {"(and (>= x -5))", "Bool"},
-        {"(or (= x 1))", "Bool"},
-        {"(xor true)", "Bool"},
-        {"(+ x)", "Int"},
-        {"(* 2)", "Int"},
-        {"(+ r)", "Real"},
-        {"(* r)", "Real"},
-        {"(and (and (> x 0)))", "Bool"},
-        // Only these five names, and only with the sorts their two-argument forms take.
-        {"(and x)",
-         "error: Could not determine type of term: (and x)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 19"},
-        {"(+ b)",
-         "error: Could not determine type of term: (+ b)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 17"},
-        {"(=> true)",
-         "error: Could not determine type of term: (=> true)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 21"},
-        {"(bvadd b)",
-         "error: Could not determine type of term: (bvadd b)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 21"},
-        {"(and)",
-         "error: Could not determine type of term: (and)\n"
-         "This could be due to an undeclared function or mismatched arguments to function\n"
-         "Line: 1, Col: 17"},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kOneArgumentCases) {
         EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
     }
     EXPECT_EQ(SortOf(ParseGTerm("(and (> x 0))"), Table), "Bool");
@@ -300,25 +322,7 @@ TEST_F(SortInferenceTest, FunctionKeyBoundToSomethingElse) {
 }
 
 TEST_F(SortInferenceTest, GrammarTerms) {
-    const Case cases[] = {
-        {"x", "Int"},
-        {"c", "Int"},
-        {"nothing", "error: Could not resolve identifier \"nothing\""},
-        {"(+ x 1)", "Int"},
-        {"(+ x 1 2)", "Int"},
-        {"(- x 1 2)", "error: Could not resolve identifier \"-\""},
-        {"(inv 1 2)", "error: Identifier \"inv\" is an invariant which cannot be explicitly referred to."},
-        {"(Constant Real)", "Real"},
-        {"(Variable Bool)", "Bool"},
-        {"(InputVariable (_ BitVec 4))", "BV4"},
-        {"Color::Green", "named Color"},
-        {"Color::Blue",
-         "error: Constructor \"Blue\" is not a valid constructor for enumeration type \"Color\"Line: 1, Col: 55"},
-        {"(let ((z Int 1)) x)", "Int"},
-        // The grammar let's scope is the one the parser made: its variables are not bound in it.
-        {"(let ((z Int 1)) (+ z 1))", "error: Could not resolve identifier \"z\""},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kGrammarCases) {
         EXPECT_EQ(SortOf(ParseGTerm(c.Text), Table), c.Expected) << c.Text;
         EXPECT_EQ(Table->ScopeCount(), 1u) << c.Text;
     }
@@ -331,6 +335,98 @@ TEST_F(SortInferenceTest, GrammarLetScopeIsBorrowedAndGivenBack) {
     EXPECT_EQ(Table->ScopeCount(), 1u);
     // The node still owns its scope; deleting the tree must free it exactly once.
     EXPECT_NE(let->Scope->Lookup("z"), nullptr);
+}
+
+// The memos of what applications and names look up are process-wide and take part only once
+// a process has asked for enough lookups; these tests make them take part first.
+class WarmMemoTest : public SortInferenceTest {
+protected:
+    void SetUp() override {
+        SortInferenceTest::SetUp();
+        const Term* application = ParseTerm("(+ x 1)");
+        for (uint32_t i = 0; i <= MemoSlots<char, 1>::kColdLookups; ++i) {
+            (void)Table->Lookup("x");
+            (void)application->GetTermSort(Table);
+        }
+    }
+
+    std::string Sort(const std::string& term) { return SortOf(ParseTerm(term), Table); }
+};
+
+TEST_F(WarmMemoTest, EveryCaseAnswersAsBeforeAndAgain) {
+    for (const Case& c : kTermCases) {
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+    }
+    for (const Case& c : kOneArgumentCases) {
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+        EXPECT_EQ(SortOf(ParseTerm(c.Text), Table), c.Expected) << c.Text;
+    }
+    for (const Case& c : kGrammarCases) {
+        EXPECT_EQ(SortOf(ParseGTerm(c.Text), Table), c.Expected) << c.Text;
+        EXPECT_EQ(SortOf(ParseGTerm(c.Text), Table), c.Expected) << c.Text;
+    }
+}
+
+TEST_F(WarmMemoTest, LetsShadowAndGiveBackNames) {
+    const Case steps[] = {
+        {"(+ x 1)", "Int"},
+        {"(let ((x true)) (and x x))", "Bool"},
+        {"(+ x 1)", "Int"},
+        {"(let ((x true)) (+ x 1))",
+         "error: Could not determine type of term: (+ x 1)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 35"},
+        // A let over the name of a nullary function and of a function with arguments.
+        {"(+ c 1)", "Int"},
+        {"(let ((c true)) (and c c))", "Bool"},
+        {"(+ c (c))", "Int"},
+        {"(let ((inc true)) (and inc (> (inc x) 0)))", "Bool"},
+        {"inc", "error: Could not resolve identifier \"inc\""},
+    };
+    for (const Case& step : steps) {
+        EXPECT_EQ(Sort(step.Text), step.Expected) << step.Text;
+    }
+}
+
+TEST_F(WarmMemoTest, BindingsMadeOrRemovedLaterAreFound) {
+    const IntSortExpr intSort;
+    const BoolSortExpr boolSort;
+    EXPECT_EQ(Sort("late"), "error: Could not resolve identifier \"late\"");
+    Table->BindVariable("late", &boolSort);
+    EXPECT_EQ(Sort("(and late late)"), "Bool");
+
+    // A function key bound in a scope above shadows the global one until the scope goes.
+    EXPECT_EQ(Sort("(inc x)"), "Int");
+    Table->Push();
+    Table->BindSynthFun("inc", {&intSort}, &boolSort);
+    EXPECT_EQ(Sort("(inc x)"), "Bool");
+    (void)Table->Pop();
+    EXPECT_EQ(Sort("(inc x)"), "Int");
+
+    // As post-processing removes the functions to synthesize before it reads the answers.
+    Table->BindSynthFun("goal", {&intSort, &intSort}, &intSort);
+    EXPECT_EQ(Sort("(goal x 1)"), "Int");
+    Table->Global().EraseIf(
+        [](const SymbolTableEntry* entry) { return entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION; });
+    EXPECT_EQ(Sort("(goal x 1)"),
+              "error: Could not determine type of term: (goal x 1)\n"
+              "This could be due to an undeclared function or mismatched arguments to function\n"
+              "Line: 1, Col: 22");
+}
+
+TEST_F(WarmMemoTest, EachTableAnswersWithItsOwnEntries) {
+    std::unique_ptr<SymbolTable> copy = Table->Clone();
+    const Term* application = ParseTerm("(inc x)");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NE(Table->Lookup("x"), nullptr);
+        EXPECT_NE(copy->Lookup("x"), Table->Lookup("x"));
+        EXPECT_NE(application->GetTermSort(copy.get()), application->GetTermSort(Table));
+    }
+    const IntSortExpr intSort;
+    copy->BindVariable("mine", &intSort);
+    EXPECT_NE(copy->Lookup("mine"), nullptr);
+    EXPECT_EQ(Table->Lookup("mine"), nullptr);
 }
 
 } // namespace

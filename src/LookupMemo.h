@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace PelorinParser {
 
@@ -51,11 +53,40 @@ inline bool Same(const char* a, const char* b, size_t n) {
     return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
 }
 
-/// The slot of a hash in a table of 2^bits slots.
-inline uint32_t SlotOf(uint64_t hash, uint32_t bits) {
-    return static_cast<uint32_t>((hash * 0xD6E8FEB86659FD93u) >> (64 - bits));
-}
-
 } // namespace ShortText
+
+/// The slots of a lookup memo, 2^Bits of them, one per hash. They are made once the process has
+/// asked for them kColdLookups times: a small call never touches their pages, whose faults would
+/// cost it more than the memo saves.
+template <typename Slot, uint32_t Bits>
+class MemoSlots {
+public:
+    static constexpr uint32_t kColdLookups = 256;
+
+    /// The slots, null while the memo is cold; each call counts as a lookup.
+    Slot* Warm() {
+        if (Slots == nullptr && ++Lookups >= kColdLookups) {
+            Make();
+        }
+        return Slots;
+    }
+    /// The slots, null while the memo is cold, without counting.
+    Slot* Made() const { return Slots; }
+
+    static uint32_t SlotOf(uint64_t hash) {
+        return static_cast<uint32_t>((hash * 0xD6E8FEB86659FD93u) >> (64 - Bits));
+    }
+
+private:
+    [[gnu::noinline]] void Make() {
+        // Owned here, freed at exit; the memo itself stays trivial, made at load time.
+        static std::vector<std::unique_ptr<Slot[]>> owners;
+        owners.push_back(std::make_unique<Slot[]>(size_t{1} << Bits));
+        Slots = owners.back().get();
+    }
+
+    Slot* Slots = nullptr;
+    uint32_t Lookups = 0;
+};
 
 } // namespace PelorinParser
