@@ -30,11 +30,13 @@ inline uint64_t Hash(const char* text, size_t n) {
     if (n < 8) {
         return length ^ (static_cast<uint64_t>(Load<uint32_t>(text)) << 32 | Load<uint32_t>(text + n - 4));
     }
-    uint64_t hash = length;
-    for (size_t at = 0; at + 8 < n; at += 8) {
-        hash = (hash ^ Load<uint64_t>(text + at)) * 0xC2B2AE3D27D4EB4Fu;
+    // The first, the last and, for longer texts, a middle word: names of a file that share all
+    // three only share a slot, which costs time, not answers.
+    uint64_t hash = length ^ Load<uint64_t>(text) * 0xC2B2AE3D27D4EB4Fu ^ Load<uint64_t>(text + n - 8);
+    if (n > 16) {
+        hash ^= Load<uint64_t>(text + n / 2 - 4) * 0x165667B19E3779F9u;
     }
-    return hash ^ Load<uint64_t>(text + n - 8);
+    return hash;
 }
 
 /// Whether the n bytes at a and at b are the same.

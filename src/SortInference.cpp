@@ -51,17 +51,24 @@ const ApplicationTexts kGTermTexts = {
     "\" does not refer to a function, but is used as one",
 };
 
+/// Throws the error of an application that names something else: out of line, as every throw
+/// here, so that the path that succeeds stays short.
+[[noreturn, gnu::noinline]] void ThrowIdentifierError(const std::string& funName, const char* text) {
+    throw PelorinParserException("Identifier \"" + funName + text);
+}
+
 /// The result sort of an application whose function key found entry (not null).
-const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& funName, const SymbolTableEntry* entry,
-                                const ApplicationTexts& texts) {
+[[gnu::always_inline]] inline const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& funName,
+                                                              const SymbolTableEntry* entry,
+                                                              const ApplicationTexts& texts) {
     const SortExpr* sort = entry->GetSort();
     if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
-        throw PelorinParserException("Identifier \"" + funName + texts.NotAFunction);
+        ThrowIdentifierError(funName, texts.NotAFunction);
     }
     // Most tables bind no invariant: then the bare name needs no lookup in every scope.
     const SymbolTableEntry* bare = table->MayBindInvariants() ? table->Lookup(funName) : nullptr;
     if (bare != nullptr && bare->GetKind() == STENTRY_SYNTH_INVARIANT) {
-        throw PelorinParserException("Identifier \"" + funName + texts.Invariant);
+        ThrowIdentifierError(funName, texts.Invariant);
     }
     return static_cast<const FunSortExpr*>(sort)->RetSort.get();
 }
@@ -279,8 +286,9 @@ private:
 
 ApplicationMemo TheApplicationMemo;
 
-const SymbolTableEntry* LookupApplication(const SymbolTable* table, const std::string& funName,
-                                          const std::vector<const SortExpr*>& argSorts) {
+[[gnu::always_inline]] inline const SymbolTableEntry* LookupApplication(const SymbolTable* table,
+                                                                       const std::string& funName,
+                                                                       const std::vector<const SortExpr*>& argSorts) {
     ApplicationMemo::Probe probe;
     if (!TheApplicationMemo.Warm() || !ApplicationMemo::Keyed(table, funName, argSorts, probe)) {
         return FindApplication(table, funName, argSorts);
@@ -395,24 +403,41 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
+namespace {
+
+[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunTerm& term) {
+    throw PelorinParserException(UnresolvedApplicationMessage(term));
+}
+
+[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunGTerm& gterm) {
+    throw PelorinParserException("Could not resolve identifier \"" + gterm.FunName + "\"");
+}
+
+[[gnu::always_inline]] inline const SortExpr* SortOfFunTerm(const FunTerm& term, SymbolTable* table,
+                                                            const std::vector<const SortExpr*>& argSorts) {
+    const SymbolTableEntry* entry = LookupApplication(table, term.FunName, argSorts);
+    if (entry == nullptr) {
+        ThrowUnresolved(term);
+    }
+    return ApplicationSort(table, term.FunName, entry, kTermTexts);
+}
+
+} // namespace
+
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
     const ArgumentSorts argSorts(table, Args);
-    return SortOfApplication(table, argSorts.Get());
+    return SortOfFunTerm(*this, table, argSorts.Get());
 }
 
 const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {
-    const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts);
-    if (entry == nullptr) {
-        throw PelorinParserException(UnresolvedApplicationMessage(*this));
-    }
-    return ApplicationSort(table, FunName, entry, kTermTexts);
+    return SortOfFunTerm(*this, table, argSorts);
 }
 
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
     const ArgumentSorts argSorts(table, Args);
     const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts.Get());
     if (entry == nullptr) {
-        throw PelorinParserException("Could not resolve identifier \"" + FunName + "\"");
+        ThrowUnresolved(*this);
     }
     return ApplicationSort(table, FunName, entry, kGTermTexts);
 }

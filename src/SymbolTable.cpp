@@ -501,8 +501,13 @@ const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
     if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
         return slot->Entry;
     }
+    return LookupAndKeep(name, slot);
+}
+
+const SymbolTableEntry* SymbolTable::LookupAndKeep(const std::string& name, void* memoSlot) const {
     const SymbolTableEntry* entry = LookupInScopes(name);
     // A name with "@" may be a key that the theories answer for: not kept.
+    auto* slot = static_cast<NameMemo::Slot*>(memoSlot);
     if (slot != nullptr && std::find(name.begin(), name.end(), '@') == name.end()) {
         slot->Table = Id;
         slot->Entry = entry;

@@ -281,6 +281,8 @@ private:
     static uint64_t NewStamp() { return ++LastStamp; }
     /// Lookup without the memo.
     const SymbolTableEntry* LookupInScopes(const std::string& name) const;
+    /// LookupInScopes, keeping the answer in the memo's slot for the name (null: none).
+    [[gnu::noinline]] const SymbolTableEntry* LookupAndKeep(const std::string& name, void* memoSlot) const;
     /// Makes Lookup find the key's bindings again, in every table: call whenever a binding of the
     /// key is made, removed, pushed or popped.
     static void ForgetName(const std::string& key);
