@@ -39,6 +39,20 @@ inline uint64_t Hash(const char* text, size_t n) {
     return hash;
 }
 
+/// A hash of every byte of the n bytes at text (n from 0), for hash tables: two keys that differ
+/// anywhere hash apart, so that no set of names makes their buckets long.
+inline uint64_t HashAll(const char* text, size_t n) {
+    if (n < 8) {
+        return n == 0 ? 0 : Hash(text, n);
+    }
+    uint64_t hash = n * 0x9E3779B97F4A7C15u;
+    for (size_t at = 0; at + 8 < n; at += 8) {
+        hash = (hash ^ Load<uint64_t>(text + at)) * 0xC2B2AE3D27D4EB4Fu;
+    }
+    hash = (hash ^ Load<uint64_t>(text + n - 8)) * 0xC2B2AE3D27D4EB4Fu;
+    return hash ^ hash >> 29;
+}
+
 /// Whether the n bytes at a and at b are the same.
 inline bool Same(const char* a, const char* b, size_t n) {
     if (n < 4) {

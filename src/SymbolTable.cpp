@@ -15,16 +15,18 @@ namespace {
 const char* const kSortKeySuffix = "_@S";
 const char* const kArgSortSeparator = "_@_";
 
-// Bound with two arguments by the theories; longer applications reuse that binding.
-const char* const fixable_ops[] = {"or", "and", "xor", "+", "*"};
-
+// Names that begin with "or", "and", "xor", "+" or "*": the theories bind those operators with
+// two arguments, and longer applications reuse that binding.
 bool IsFixable(const std::string& name) {
-    for (const char* op : fixable_ops) {
-        if (std::strncmp(name.c_str(), op, std::strlen(op)) == 0) {
-            return true;
-        }
+    const char* text = name.c_str(); // ends with a NUL: reading up to it is safe
+    switch (text[0]) {
+    case '+':
+    case '*': return true;
+    case 'o': return text[1] == 'r';
+    case 'a': return text[1] == 'n' && text[2] == 'd';
+    case 'x': return text[1] == 'o' && text[2] == 'r';
+    default: return false;
     }
-    return false;
 }
 
 std::unique_ptr<FunSortExpr> MakeFunSort(const std::vector<const SortExpr*>& argSorts, const SortExpr* retSort) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupMemo.h"
 #include "PelorinParserException.h"
 #include "SortExpr.h"
 #include "TheoryFunctions.h"
@@ -60,6 +61,14 @@ inline bool IsFunctionKind(SymtabEntryKind kind) {
 inline bool IsValueFunctionKind(SymtabEntryKind kind) {
     return IsFunctionKind(kind) && kind != STENTRY_SYNTH_INVARIANT;
 }
+
+/// Hashes the keys of a table's scopes a word at a time; std::hash reads them a byte at a time and,
+/// for maps of up to 20 keys, is not used at all: each lookup then compares with every key.
+struct KeyHash {
+    size_t operator()(const std::string& key) const noexcept {
+        return static_cast<size_t>(ShortText::HashAll(key.data(), key.size()));
+    }
+};
 
 class SymbolTableException : public PelorinParserException {
 public:
@@ -160,7 +169,7 @@ private:
     /// Tells the stack that a binding of the key has changed.
     void NoteNameChange(const std::string& key);
 
-    std::unordered_map<std::string, Slot> Bindings;
+    std::unordered_map<std::string, Slot, KeyHash> Bindings;
     TheoryView Theories;
     bool BindsInvariants = false;
     bool BindsFunctionKeys = false;
@@ -299,7 +308,7 @@ private:
 
     /// Key to its innermost chained slot. Keys stay when their chain empties: the set of names
     /// is bounded by the input, and a key seen once tends to come back.
-    std::unordered_map<std::string, Slot*> Chains;
+    std::unordered_map<std::string, Slot*, KeyHash> Chains;
     /// The places of the chained scopes that hold theories and that bind keys with arguments,
     /// ascending.
     std::vector<uint32_t> ChainedTheoryLevels;

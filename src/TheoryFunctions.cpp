@@ -283,30 +283,36 @@ std::unique_ptr<SymbolTableEntry> MakeEntry(const Signature& sig, uint32_t width
         std::make_unique<FunSortExpr>(SourceLocation::None, std::move(args), MakeSlotSort(sig.Result, width)));
 }
 
-/// The entry of a signature at a width (0 for the other theories), made the first time it is asked for.
-const SymbolTableEntry* SharedEntry(const Indexed& sig, uint32_t width) {
-    // One row of entries a width, made with the width's first entry: a file uses a few widths, and
-    // a table of all of them would be 44 KB of fresh pages, each touched twice (read, then
-    // written). Plain arrays of pointers cost nothing at exit; the owners free what was made.
-    using Row = std::array<const SymbolTableEntry*, kSignatureCount>;
-    static Row* rows[TheoryView::kSharedWidths + 1] = {};
+// One row of entries a width, made with the width's first entry: a file uses a few widths, and
+// a table of all of them would be 44 KB of fresh pages, each touched twice (read, then
+// written). Plain arrays of pointers cost nothing at exit; the owners free what was made.
+using Row = std::array<const SymbolTableEntry*, kSignatureCount>;
+Row* SharedRows[TheoryView::kSharedWidths + 1] = {};
+
+/// Makes the entry of a signature at a width, and the width's row if it has none yet.
+[[gnu::noinline]] const SymbolTableEntry* MakeSharedEntry(const Indexed& sig, uint32_t width) {
     static std::vector<std::unique_ptr<Row>> rowOwners;
     static std::vector<std::unique_ptr<SymbolTableEntry>> owners;
-    Row*& row = rows[width];
+    Row*& row = SharedRows[width];
     if (row == nullptr) {
         rowOwners.push_back(std::make_unique<Row>());
         row = rowOwners.back().get();
     }
-    const SymbolTableEntry*& slot = (*row)[sig.Number];
-    if (slot == nullptr) {
-        owners.push_back(MakeEntry(*sig.Sig, width));
-        slot = owners.back().get();
-    }
-    return slot;
+    owners.push_back(MakeEntry(*sig.Sig, width));
+    (*row)[sig.Number] = owners.back().get();
+    return owners.back().get();
+}
+
+/// The entry of a signature at a width (0 for the other theories), made the first time it is asked for.
+const SymbolTableEntry* SharedEntry(const Indexed& sig, uint32_t width) {
+    const Row* row = SharedRows[width];
+    const SymbolTableEntry* entry = row == nullptr ? nullptr : (*row)[sig.Number];
+    return entry != nullptr ? entry : MakeSharedEntry(sig, width);
 }
 
 const SymbolTableEntry* Held(const Indexed& sig, uint32_t width, const TheoryView& view) {
-    const bool held = sig.BitVector ? view.Widths.test(width - 1) : view.Base;
+    // Widths come from MatchesArguments or MatchesSorts: 1 to kSharedWidths for bit-vectors.
+    const bool held = sig.BitVector ? view.Widths[width - 1] : view.Base;
     return held ? SharedEntry(sig, width) : nullptr;
 }
 
