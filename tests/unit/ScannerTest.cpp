@@ -305,6 +305,8 @@ TEST(ScannerTest, BlanksAndNewlinesBeforeATokenAreNoPartOfIt) {
                                 {Token::TK_INT_LITERAL, "12", 3, 4}, {Token::TK_SYMBOL, ".", 3, 5},
                                 {Token::TK_BAD_CHAR, "#", 3, 7}, {Token::TK_SYMBOL, "bz", 3, 9}}},
         {"a ;c\n b", {{Token::TK_SYMBOL, "a", 1, 1}, {Token::TK_SYMBOL, "b", 2, 2}}},
+        {"f (  ) \t(   )", {{Token::TK_SYMBOL, "f", 1, 1}, {Token::TK_LPAREN, "(", 1, 3}, {Token::TK_RPAREN, ")", 1, 6},
+                             {Token::TK_LPAREN, "(", 1, 9}, {Token::TK_RPAREN, ")", 1, 13}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
