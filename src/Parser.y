@@ -82,7 +82,7 @@ using namespace PelorinParser;
 
 // The scanner, compiled at the end of this file. It and yylex are inlined into the parse loop:
 // a call per token, with its saving and restoring of registers, cost more than the rest of yylex.
-static int ScanNextToken();
+static int ScanNextToken(TextRef* tokenText);
 
 // The state stack's element type is the skeleton's own, declared after this.
 template <class State>
@@ -109,6 +109,9 @@ static void yyerror(ParseLists& lists, const char* message);
     PelorinParser::LetBindingGTerm* letGBinding;
     PelorinParser::NTDef* ntDef;
 }
+
+/* The lookahead's value is a text from the first token on; tokens without a text leave it as is. */
+%initial-action { yylval.text = TextRef{nullptr, 0}; }
 
 %destructor { delete $$; } <program> <cmd> <sort> <arg> <literal> <term> <letBinding> <gterm> <letGBinding> <ntDef>
 
@@ -563,14 +566,12 @@ static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const Sta
         if (top - bottom + 1 >= kMaxParseStackEntries) {
             ReportSyntaxError();
         }
-        const int kind = ScanNextToken();
+        // Tokens without a text of their own leave the last one, never read: the value is the
+        // lookahead's, which the parser keeps from token to token.
+        const int kind = ScanNextToken(&value->text);
         if (kind == TK_ARRAY && ArrayNestingFull(bottom, top)) {
             ReportSyntaxError();
         }
-        // Every token gets the last text: tokens without one of their own never have their value
-        // read, and copying a view costs less than asking which kind carries one.
-        const std::string_view text = TokenText();
-        value->text = TextRef{text.data(), text.size()};
         return kind;
     } catch (...) {
         lists.Failure = std::current_exception();

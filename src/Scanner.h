@@ -14,9 +14,10 @@ extern int64_t yycolnum;  ///< characters consumed on the current line
 namespace PelorinParser {
 
 /// The next token's kind (the parser's token numbers); value-carrying kinds leave their text
-/// in TokenText(), which stays valid until the next ResetScanner.
+/// in TokenText(), which stays valid until the next ResetScanner. The parser has its tokens from
+/// the scanner within it, with their texts as values, not through here.
 int NextToken();
-/// Set by the scanner; read through TokenText, inline because the parser asks once a token.
+/// Set by NextToken; read through TokenText.
 extern std::string_view CurrentTokenText;
 inline std::string_view TokenText() {
     return CurrentTokenText;
