@@ -37,6 +37,12 @@ bool SortRegistry::InsertWidth(uint32_t width) {
     return true;
 }
 
+std::bitset<TheoryView::kSharedWidths> SortRegistry::InsertAllWidths() {
+    const std::bitset<TheoryView::kSharedWidths> added = ~Widths;
+    Widths.set();
+    return added;
+}
+
 bool SortRegistry::Contains(const SortExpr& sort) const {
     if (IsSharedWidth(sort)) {
         return Widths.test(static_cast<const BVSortExpr&>(sort).Size - 1);
@@ -80,11 +86,10 @@ void LogicSymbolLoader::LoadTheories(SymbolTable* table) {
     SymbolTableScope& global = table->Global();
     global.HoldBaseTheories();
     // A width registered here is one whose functions this table gets.
-    for (uint32_t width = 1; width <= TheoryView::kSharedWidths; ++width) {
-        if (RegisteredTypes.InsertWidth(width)) {
-            BVLoaded = true;
-            global.HoldBitVectorWidth(width);
-        }
+    const std::bitset<TheoryView::kSharedWidths> added = RegisteredTypes.InsertAllWidths();
+    if (added.any()) {
+        BVLoaded = true;
+        global.HoldBitVectorWidths(added);
     }
 }
 

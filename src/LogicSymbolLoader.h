@@ -28,6 +28,8 @@ public:
     bool Insert(std::unique_ptr<const SortExpr> sort);
     /// Adds the bit-vector sort of a width from 1 to TheoryView::kSharedWidths, as Insert would.
     bool InsertWidth(uint32_t width);
+    /// InsertWidth for every width from 1 to TheoryView::kSharedWidths; returns those it added.
+    std::bitset<TheoryView::kSharedWidths> InsertAllWidths();
     bool Contains(const SortExpr& sort) const;
     size_t Size() const { return Sorts.size() + Widths.count(); }
     bool Empty() const { return Sorts.empty() && Widths.none(); }

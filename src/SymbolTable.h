@@ -137,10 +137,11 @@ public:
         Theories.Base = true;
         NoteHeldTheories(first);
     }
-    /// The same for the bit-vector functions of a width from 1 to TheoryView::kSharedWidths.
-    void HoldBitVectorWidth(uint32_t width) {
+    /// The same for the bit-vector functions of widths from 1 to TheoryView::kSharedWidths, bit i
+    /// standing for width i + 1.
+    void HoldBitVectorWidths(const std::bitset<TheoryView::kSharedWidths>& widths) {
         const bool first = Chained && !Theories.Any();
-        Theories.Widths.set(width - 1);
+        Theories.Widths |= widths;
         NoteHeldTheories(first);
     }
     const TheoryView& HeldTheories() const { return Theories; }
