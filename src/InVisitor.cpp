@@ -255,11 +255,33 @@ bool InVisitor::AppliesSynthFun(const FunTerm* node) {
         return false;
     }
     std::vector<const SortExpr*> argSorts;
+    argSorts.reserve(node->Args.size());
     for (const auto& each : node->Args) {
         argSorts.push_back(each->GetTermSort(TheSymbolTable));
     }
+    // Equal sorts make the same key, so the same name finds the same entry. A term without a
+    // sort (the bare name of an invariant) is left to the lookup.
+    const bool remembered = TheSymbolTable->ScopeCount() == ConstraintScopes &&
+                            std::find(argSorts.begin(), argSorts.end(), nullptr) == argSorts.end();
+    LookedUpApplication& last = LastLookedUp;
+    if (remembered && last.Known && last.Name == node->FunName && last.ArgSorts.size() == argSorts.size() &&
+        std::equal(argSorts.begin(), argSorts.end(), last.ArgSorts.begin(),
+                   [](const SortExpr* sort, const SortExprUPtr& seen) { return sort->Equals(*seen); })) {
+        return last.AppliesSynthFun;
+    }
     const SymbolTableEntry* entry = TheSymbolTable->LookupFun(node->FunName, argSorts);
-    return entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION;
+    const bool applies = entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION;
+    if (remembered) {
+        last.Known = false;
+        last.Name = node->FunName;
+        last.ArgSorts.clear();
+        for (const SortExpr* sort : argSorts) {
+            last.ArgSorts.push_back(sort->Clone());
+        }
+        last.AppliesSynthFun = applies;
+        last.Known = true;
+    }
+    return applies;
 }
 
 // A function key is the name, then "_@_" and a sort per argument. A name without '@' therefore

@@ -86,6 +86,16 @@ private:
     bool AppliesSynthFun(const FunTerm* node);
     /// False only when no function to synthesise in the table can be applied under the name.
     bool MayNameSynthFun(const std::string& name);
+    /// The last application outside lets that AppliesSynthFun looked up, with copies of its
+    /// argument sorts: examples apply one function to constants of the same sorts thousands of
+    /// times, and outside lets the table does not change during the walk.
+    struct LookedUpApplication {
+        bool Known = false;
+        std::string Name;
+        std::vector<SortExprUPtr> ArgSorts;
+        bool AppliesSynthFun = false;
+    };
+    LookedUpApplication LastLookedUp;
     void VisitLetBinding(const LetBindingTerm* binding);
     /// Binds the binding's variable in the innermost scope with the sort of its term and checks
     /// it against the written sort, as SymbolTable::BindLet does; returns the bound sort.

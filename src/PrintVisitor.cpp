@@ -380,9 +380,10 @@ void PrintVisitor::PrintArguments(const FunTerm& node) {
             continue;
         }
         case TERMKIND_LITERAL: {
-            const Literal& literal = *static_cast<const LiteralTerm&>(term).TheLiteral;
-            if (!SmtLibNumerals) {
-                Raw.Put(' ', literal.LiteralString);
+            const std::string& text = static_cast<const LiteralTerm&>(term).TheLiteral->LiteralString;
+            // As VisitLiteral writes it: only a negative number differs in SMT-LIB.
+            if (!SmtLibNumerals || text.empty() || text[0] != '-') {
+                Raw.Put(' ', text);
                 continue;
             }
             break;

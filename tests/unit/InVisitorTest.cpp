@@ -246,6 +246,34 @@ TEST(InVisitor, ExampleTestOfThePbeTrack) {
     }
 }
 
+// Examples follow one another by the thousand: each is judged by its own name and argument sorts,
+// whatever the one before it applied.
+TEST(InVisitor, ExamplesInARowAreEachJudgedByTheirOwnApplication) {
+    const std::string header = "(set-logic SLIA)\n"
+                               "(synth-fun f ((a Int) (b Int)) Int)\n"
+                               "(synth-fun g ((a Int)) Int)\n"
+                               "(define-fun h ((a Int)) Int (+ a 1))\n"
+                               "(define-fun g ((b Bool)) Int (ite b 1 0))\n";
+    const struct {
+        std::vector<const char*> Constraints;
+        bool NonExample;
+    } cases[] = {
+        {{"(= (g 1) 2)", "(= (g 3) 4)", "(= 5 (g 6))"}, false},
+        {{"(= (g 1) 2)", "(= (g true) 2)"}, true},
+        {{"(= (g 1) 2)", "(= (h 1) 2)"}, true},
+        {{"(= (f 1 2) 3)", "(= (g 1) 2)", "(= (f 3 4) 3)", "(= (g 5) 2)"}, false},
+        {{"(let ((a Int 1)) (= (g a) 2))", "(= (g 1) 2)", "(= (g false) 2)"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string text = header;
+        for (const char* constraint : c.Constraints) {
+            text += std::string("(constraint ") + constraint + ")\n";
+        }
+        Walked walked(text, CMPTRK_PBE);
+        EXPECT_EQ(walked.Facts->HasNonExampleConstraint, c.NonExample) << text;
+    }
+}
+
 TEST(InVisitor, ExamplesAreJudgedInThePbeTrackOnly) {
     const std::string text = "(set-logic LIA)\n(synth-fun g ((a Int)) Int)\n(declare-var x Int)\n"
                              "(constraint (> (g x) x))\n";
