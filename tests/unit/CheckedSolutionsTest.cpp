@@ -120,7 +120,7 @@ TEST_F(CompileBenchmarkTest, KeepsTheProgramWhereTheWorkFileReadsBackTheSame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         std::ofstream(kCleanedBenchmark) << c.Benchmark;
-        std::unique_ptr<PelorinParser::PelorinParser> kept = CompileBenchmark();
+        std::unique_ptr<::PelorinParser::PelorinParser> kept = CompileBenchmark();
         ASSERT_EQ(kept != nullptr, c.Kept);
         // A program is kept with the registry it was checked with; without one the registry
         // is left empty, as for a parse of the work file.

@@ -249,7 +249,7 @@ protected:
     static constexpr int kShadowed = 150;
 
     std::string Check(const std::string& program) {
-        PelorinParser::PelorinParser facade;
+        ::PelorinParser::PelorinParser facade;
         const std::string error = CheckText(facade, program);
         EXPECT_EQ(facade.GetSymbolTable()->ScopeCount(), 1u);
         ResetProcessState();

@@ -32,7 +32,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 TEST_F(FacadeTest, GettersOfAnEmptyFacade) {
-    PelorinParser::PelorinParser facade;
+    ::PelorinParser::PelorinParser facade;
     EXPECT_EQ(ErrorOf([&] { facade.GetSymbolTable(); }),
               "PelorinParser: No program parsed yet! But PelorinParser::GetSymbolTable() called");
     EXPECT_EQ(ErrorOf([&] { facade.GetProgram(); }),
@@ -40,7 +40,7 @@ TEST_F(FacadeTest, GettersOfAnEmptyFacade) {
 }
 
 TEST_F(FacadeTest, MissingFileAfterTheTheoriesAreLoaded) {
-    PelorinParser::PelorinParser facade;
+    ::PelorinParser::PelorinParser facade;
     EXPECT_EQ(ErrorOf([&] { facade("no/such/file.sl"); }), "Could not open input file \"no/such/file.sl\"");
     EXPECT_EQ(yyin, nullptr);
     // Every theory, whatever file follows.
@@ -57,7 +57,7 @@ TEST_F(FacadeTest, MissingFileAfterTheTheoriesAreLoaded) {
 }
 
 TEST_F(FacadeTest, ParsesChecksAndReleasesTheInput) {
-    PelorinParser::PelorinParser facade;
+    ::PelorinParser::PelorinParser facade;
     EXPECT_EQ(CheckText(facade, "(set-logic LIA)\n(declare-var x Int)\n(constraint (= x 1))\n"), "");
     EXPECT_EQ(facade.GetProgram()->Cmds.size(), 3u);
     EXPECT_EQ(TheProgram, nullptr);
@@ -74,9 +74,9 @@ TEST_F(FacadeTest, ParsesChecksAndReleasesTheInput) {
 }
 
 TEST_F(FacadeTest, EachFileHasItsOwnLocations) {
-    PelorinParser::PelorinParser first;
+    ::PelorinParser::PelorinParser first;
     EXPECT_EQ(CheckText(first, "; one\n; two\n; three\n(declare-var x Int)\n"), "");
-    PelorinParser::PelorinParser second;
+    ::PelorinParser::PelorinParser second;
     EXPECT_EQ(CheckText(second, "(declare-var y Int)\n(constraint y)\n"),
               "Constraint terms must be boolean typed.\nLine: 2, Col: 14");
 }
@@ -84,7 +84,7 @@ TEST_F(FacadeTest, EachFileHasItsOwnLocations) {
 TEST_F(FacadeTest, SuppliedTableLoadsNoTheory) {
     auto table = std::make_unique<SymbolTable>();
     table->BindVariable("x", std::make_unique<BoolSortExpr>().get());
-    PelorinParser::PelorinParser facade(std::move(table));
+    ::PelorinParser::PelorinParser facade(std::move(table));
     EXPECT_EQ(CheckText(facade, "(constraint x)"), "");
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Empty());
     const SymbolTable* supplied = facade.GetSymbolTable();
@@ -125,7 +125,7 @@ TEST_F(ParseAndPrintTest, ErrorsLeaveNoFileAndAFreshRegistry) {
     EXPECT_TRUE(LogicSymbolLoader::RegisteredTypes.Empty());
 
     // A later facade in the same process gets the bit-vector functions again.
-    PelorinParser::PelorinParser facade;
+    ::PelorinParser::PelorinParser facade;
     EXPECT_EQ(CheckText(facade, "(declare-var v (_ BitVec 8))\n(constraint (= (bvadd v v) v))\n"), "");
 }
 

@@ -45,7 +45,7 @@ class SortInferenceTest : public FreshRegistryTest {
 protected:
     void SetUp() override {
         FreshRegistryTest::SetUp();
-        Facade = std::make_unique<PelorinParser::PelorinParser>();
+        Facade = std::make_unique<::PelorinParser::PelorinParser>();
         ASSERT_EQ(CheckText(*Facade, kDeclarations), "");
         Table = Facade->GetSymbolTable();
     }
@@ -72,7 +72,7 @@ protected:
         }
     }
 
-    std::unique_ptr<PelorinParser::PelorinParser> Facade;
+    std::unique_ptr<::PelorinParser::PelorinParser> Facade;
     SymbolTable* Table = nullptr;
     std::unique_ptr<Program> Parsed;
 };

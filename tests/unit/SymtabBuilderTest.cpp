@@ -23,7 +23,7 @@ struct Case {
 class SymtabBuilderTest : public FreshRegistryTest {
 protected:
     std::string Check(const std::string& program) {
-        Facade = std::make_unique<PelorinParser::PelorinParser>();
+        Facade = std::make_unique<::PelorinParser::PelorinParser>();
         return CheckText(*Facade, program);
     }
 
@@ -36,7 +36,7 @@ protected:
         }
     }
 
-    std::unique_ptr<PelorinParser::PelorinParser> Facade;
+    std::unique_ptr<::PelorinParser::PelorinParser> Facade;
 };
 
 TEST_F(SymtabBuilderTest, DeclarationsAndDefinitions) {
