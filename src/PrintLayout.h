@@ -114,6 +114,18 @@ public:
 private:
     static constexpr size_t kCapacity = 16384;
 
+    /// Copies the size bytes at from, N <= size <= 2 N, as its first and its last N bytes
+    /// (overlapping), each read whole before it is written.
+    template <size_t N>
+    static void CopyHeadAndTail(char* to, const char* from, size_t size) {
+        char head[N];
+        char tail[N];
+        std::memcpy(head, from, N);
+        std::memcpy(tail, from + size - N, N);
+        std::memcpy(to, head, N);
+        std::memcpy(to + size - N, tail, N);
+    }
+
     /// Copies a text into the buffer, which has room for it; returns the end of the copy. Most
     /// texts are names of a few bytes, for which a call of memcpy costs more than the copy.
     static char* CopyText(char* to, std::string_view text) {
@@ -121,37 +133,20 @@ private:
         const size_t size = text.size();
         if (size <= 16) {
             if (size >= 8) {
-                uint64_t head;
-                uint64_t tail;
-                std::memcpy(&head, from, 8);
-                std::memcpy(&tail, from + size - 8, 8);
-                std::memcpy(to, &head, 8);
-                std::memcpy(to + size - 8, &tail, 8);
+                CopyHeadAndTail<8>(to, from, size);
             } else if (size >= 4) {
-                uint32_t head;
-                uint32_t tail;
-                std::memcpy(&head, from, 4);
-                std::memcpy(&tail, from + size - 4, 4);
-                std::memcpy(to, &head, 4);
-                std::memcpy(to + size - 4, &tail, 4);
+                CopyHeadAndTail<4>(to, from, size);
             } else if (size > 0) {
                 // One, two or three bytes: the first, the middle and the last, overlapping.
                 to[0] = from[0];
                 to[size / 2] = from[size / 2];
                 to[size - 1] = from[size - 1];
             }
-            return to + size;
+        } else if (size <= 32) {
+            CopyHeadAndTail<16>(to, from, size);
+        } else {
+            std::memcpy(to, from, size);
         }
-        if (size <= 32) {
-            char head[16];
-            char tail[16];
-            std::memcpy(head, from, 16);
-            std::memcpy(tail, from + size - 16, 16);
-            std::memcpy(to, head, 16);
-            std::memcpy(to + size - 16, tail, 16);
-            return to + size;
-        }
-        std::memcpy(to, from, size);
         return to + size;
     }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace PelorinParser;
@@ -81,15 +82,26 @@ struct Expected {
     std::string Text;
 };
 
-void ExpectTokens(const std::string& input, const std::vector<Expected>& expected) {
+/// Every token of the input with its text (and, for a Scanned, its place), then the end token.
+template <typename Each>
+void ExpectTokens(const std::string& input, const std::vector<Each>& expected) {
     SCOPED_TRACE("input: " + input);
     std::vector<Scanned> tokens = Tokenise(input);
     ASSERT_EQ(tokens.size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(tokens[i].Kind, expected[i].Kind) << "token " << i;
         EXPECT_EQ(tokens[i].Text, expected[i].Text) << "token " << i;
+        if constexpr (std::is_same_v<Each, Scanned>) {
+            EXPECT_EQ(tokens[i].Line, expected[i].Line) << "token " << i;
+            EXPECT_EQ(tokens[i].Col, expected[i].Col) << "token " << i;
+        }
     }
     EXPECT_EQ(tokens.back().Kind, Token::TK_END);
+}
+
+// For lists written in braces, which a template cannot take.
+void ExpectTokens(const std::string& input, const std::vector<Expected>& expected) {
+    ExpectTokens<Expected>(input, expected);
 }
 
 TEST(ScannerTest, KeywordsWinOverSymbolsOnlyAsWholeTokens) {
@@ -274,15 +286,7 @@ TEST(ScannerTest, TokensThatStopShortGiveBackWhatFollowsTheirFirstToken) {
         {" #x)", {{Token::TK_BAD_CHAR, "#", 1, 2}, {Token::TK_SYMBOL, "x", 1, 3}, {Token::TK_RPAREN, ")", 1, 4}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Input);
-        std::vector<Scanned> tokens = Tokenise(c.Input);
-        ASSERT_EQ(tokens.size(), c.Tokens.size() + 1);
-        for (size_t i = 0; i < c.Tokens.size(); ++i) {
-            EXPECT_EQ(tokens[i].Kind, c.Tokens[i].Kind) << "token " << i;
-            EXPECT_EQ(tokens[i].Text, c.Tokens[i].Text) << "token " << i;
-            EXPECT_EQ(tokens[i].Line, c.Tokens[i].Line) << "token " << i;
-            EXPECT_EQ(tokens[i].Col, c.Tokens[i].Col) << "token " << i;
-        }
+        ExpectTokens(c.Input, c.Tokens);
     }
 }
 
@@ -309,15 +313,7 @@ TEST(ScannerTest, BlanksAndNewlinesBeforeATokenAreNoPartOfIt) {
                              {Token::TK_LPAREN, "(", 1, 9}, {Token::TK_RPAREN, ")", 1, 13}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Input);
-        std::vector<Scanned> tokens = Tokenise(c.Input);
-        ASSERT_EQ(tokens.size(), c.Tokens.size() + 1);
-        for (size_t i = 0; i < c.Tokens.size(); ++i) {
-            EXPECT_EQ(tokens[i].Kind, c.Tokens[i].Kind) << "token " << i;
-            EXPECT_EQ(tokens[i].Text, c.Tokens[i].Text) << "token " << i;
-            EXPECT_EQ(tokens[i].Line, c.Tokens[i].Line) << "token " << i;
-            EXPECT_EQ(tokens[i].Col, c.Tokens[i].Col) << "token " << i;
-        }
+        ExpectTokens(c.Input, c.Tokens);
     }
     // The parser's value of a text token is its text alone too.
     Tokenise("(f\n  -12");
