@@ -12,8 +12,9 @@ void VisitChild(ASTVisitorBase* visitor, const ASTBase* child) {
     }
 }
 
-template <typename T>
-void VisitEach(ASTVisitorBase* visitor, const std::vector<std::unique_ptr<T>>& children) {
+// Any list of owning pointers: vectors of them, an application's TermList.
+template <typename List>
+void VisitEach(ASTVisitorBase* visitor, const List& children) {
     for (const auto& child : children) {
         VisitChild(visitor, child.get());
     }

@@ -89,7 +89,7 @@ std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text) {
 
 std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text) {
     const SourceLocation at = Here();
-    return std::make_unique<LiteralTerm>(at, std::make_unique<Literal>(at, text, LiteralSort(kind, text)));
+    return std::make_unique<LiteralTerm>(at, at, text, LiteralSort(kind, text));
 }
 
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,

@@ -61,6 +61,16 @@ private:
     std::vector<T> Items;
 };
 
+/// What a closed list of owned nodes becomes: an application's arguments are a TermList.
+template <class T>
+struct ClosedList {
+    using Type = std::vector<std::unique_ptr<T>>;
+};
+template <>
+struct ClosedList<Term> {
+    using Type = TermList;
+};
+
 /// Nodes wait as plain pointers, which the list owns: a vector of them grows by copying bytes
 /// and gives up its closed items without a destructor call each.
 template <class T>
@@ -92,10 +102,12 @@ public:
         Items.erase(first, Items.end());
     }
 
-    std::vector<std::unique_ptr<T>> Close(std::size_t start) {
-        const auto first = Items.begin() + static_cast<std::ptrdiff_t>(start);
-        std::vector<std::unique_ptr<T>> list(first, Items.end());
-        Items.erase(first, Items.end());
+    /// The items of the list that began at start; if making the list throws, they stay here.
+    typename ClosedList<T>::Type Close(std::size_t start) {
+        T* const* const first = Items.data() + start;
+        T* const* const last = Items.data() + Items.size();
+        typename ClosedList<T>::Type list(first, last);
+        Items.resize(start);
         return list;
     }
 

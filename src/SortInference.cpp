@@ -97,12 +97,12 @@ private:
 /// lifetime; the first error ends the search.
 class ArgumentSorts {
 public:
-    template <typename Node>
-    ArgumentSorts(SymbolTable* table, const std::vector<std::unique_ptr<Node>>& args)
-        : ArgumentSorts(args, [table](const std::unique_ptr<Node>& arg) { return arg->GetTermSort(table); }) {}
+    template <typename List>
+    ArgumentSorts(SymbolTable* table, const List& args)
+        : ArgumentSorts(args, [table](const auto& arg) { return arg->GetTermSort(table); }) {}
 
-    template <typename Node, typename SortOf>
-    ArgumentSorts(const std::vector<std::unique_ptr<Node>>& args, SortOf sortOf)
+    template <typename List, typename SortOf>
+    ArgumentSorts(const List& args, SortOf sortOf)
         : Lists(Pool()), Sorts(Lists.Acquire()) {
         try {
             // A list lent before has room mostly: no call to grow it.

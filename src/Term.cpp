@@ -4,6 +4,8 @@
 #include "PelorinParserException.h"
 #include "SymbolTable.h"
 
+#include <stdexcept>
+
 namespace PelorinParser {
 
 Literal::Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort)
@@ -13,16 +15,49 @@ std::unique_ptr<Literal> Literal::Clone() const {
     return std::make_unique<Literal>(Location, LiteralString, LiteralSort.Clone());
 }
 
-FunTerm::FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args)
+TermList::TermList(std::vector<TermUPtr> terms) {
+    if (terms.empty()) {
+        return;
+    }
+    Allocate(terms.size());
+    Count = terms.size();
+    for (std::size_t i = 0; i < Count; ++i) {
+        new (&Items[i]) TermUPtr(std::move(terms[i]));
+    }
+}
+
+void TermList::Free() noexcept {
+    for (std::size_t i = 0; i < Count; ++i) {
+        Items[i].~TermUPtr();
+    }
+    ASTBase::operator delete(Items, Count * sizeof(TermUPtr));
+}
+
+const TermUPtr& TermList::at(std::size_t index) const {
+    if (index >= Count) {
+        throw std::out_of_range("TermList::at");
+    }
+    return Items[index];
+}
+
+FunTerm::FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args)
     : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
 
-std::unique_ptr<Term> FunTerm::Clone() const { return std::make_unique<FunTerm>(Location, FunName, CloneAll(Args)); }
+std::unique_ptr<Term> FunTerm::Clone() const {
+    std::vector<TermUPtr> copies;
+    copies.reserve(Args.size());
+    for (const TermUPtr& arg : Args) {
+        copies.emplace_back(CloneOrNull(arg));
+    }
+    return std::make_unique<FunTerm>(Location, FunName, std::move(copies));
+}
 
 LiteralTerm::LiteralTerm(const SourceLocation& location, std::unique_ptr<Literal> theLiteral)
-    : Term(location, TERMKIND_LITERAL), TheLiteral(std::move(theLiteral)) {}
+    : LiteralTerm(location, theLiteral->Location, theLiteral->LiteralString, std::move(theLiteral->LiteralSort)) {}
 
 std::unique_ptr<Term> LiteralTerm::Clone() const {
-    return std::make_unique<LiteralTerm>(Location, CloneOrNull(TheLiteral));
+    return std::make_unique<LiteralTerm>(Location, TheLiteral->Location, TheLiteral->LiteralString,
+                                         TheLiteral->LiteralSort.Clone());
 }
 
 SymbolTerm::SymbolTerm(const SourceLocation& location, std::string_view theSymbol)

@@ -2,9 +2,13 @@
 
 #include "SortExpr.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace PelorinParser {
@@ -45,9 +49,67 @@ protected:
 
 using TermUPtr = std::unique_ptr<Term>;
 
+/// The arguments of an application, owned, in one block sized once and cut from the node pools
+/// (a vector would take a block of the general heap and a word more in every node). Reads like a
+/// constant vector of owning pointers.
+class TermList {
+public:
+    TermList() noexcept = default;
+    /// For code that builds a tree a term at a time.
+    TermList(std::vector<TermUPtr> terms);
+    /// Takes over the terms from first to last, which the caller no longer owns once this returns.
+    TermList(Term* const* first, Term* const* last) {
+        const auto count = static_cast<std::size_t>(last - first);
+        if (count == 0) {
+            return;
+        }
+        Allocate(count);
+        Count = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            new (&Items[i]) TermUPtr(first[i]);
+        }
+    }
+    TermList(TermList&& other) noexcept
+        : Items(std::exchange(other.Items, nullptr)), Count(std::exchange(other.Count, 0)) {}
+    TermList& operator=(TermList&& other) noexcept {
+        TermList gone(std::move(*this));
+        Items = std::exchange(other.Items, nullptr);
+        Count = std::exchange(other.Count, 0);
+        return *this;
+    }
+    TermList(const TermList&) = delete;
+    TermList& operator=(const TermList&) = delete;
+    ~TermList() {
+        if (Items != nullptr) {
+            Free();
+        }
+    }
+
+    const TermUPtr* begin() const { return Items; }
+    const TermUPtr* end() const { return Items + Count; }
+    std::size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    const TermUPtr& operator[](std::size_t index) const { return Items[index]; }
+    const TermUPtr& at(std::size_t index) const;
+
+private:
+    /// Deletes the terms and gives back their block.
+    void Free() noexcept;
+    /// Room for count pointers, none yet set.
+    void Allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(TermUPtr)) {
+            throw std::bad_alloc();
+        }
+        Items = static_cast<TermUPtr*>(ASTBase::operator new(count * sizeof(TermUPtr)));
+    }
+
+    TermUPtr* Items = nullptr;
+    std::size_t Count = 0;
+};
+
 class FunTerm : public Term {
 public:
-    FunTerm(const SourceLocation& location, std::string_view funName, std::vector<TermUPtr> args);
+    FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     /// The sort of the application when its arguments have these sorts: what GetTermSort gives
@@ -56,17 +118,36 @@ public:
     std::unique_ptr<Term> Clone() const override;
 
     std::string FunName;
-    std::vector<TermUPtr> Args;
+    TermList Args;
+};
+
+/// A literal kept inside the node of its term, which so takes one allocation instead of two;
+/// reads like the owning pointer to it.
+class HeldLiteral {
+public:
+    HeldLiteral(const SourceLocation& location, std::string_view text, LiteralSortRef sort)
+        : Value(location, text, std::move(sort)) {}
+
+    const Literal* get() const { return &Value; }
+    const Literal* operator->() const { return &Value; }
+    const Literal& operator*() const { return Value; }
+
+private:
+    Literal Value;
 };
 
 class LiteralTerm : public Term {
 public:
+    /// Takes the literal's text, sort and place; the literal itself is freed.
     LiteralTerm(const SourceLocation& location, std::unique_ptr<Literal> theLiteral);
+    LiteralTerm(const SourceLocation& location, const SourceLocation& literalLocation, std::string_view text,
+                LiteralSortRef sort)
+        : Term(location, TERMKIND_LITERAL), TheLiteral(literalLocation, text, std::move(sort)) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<Term> Clone() const override;
 
-    std::unique_ptr<Literal> TheLiteral;
+    HeldLiteral TheLiteral;
 };
 
 class SymbolTerm : public Term {
