@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -260,6 +262,63 @@ TEST(ASTCloneTest, ValueFieldsSurviveTheCopy) {
         original.reset();
         EXPECT_EQ(copy->LiteralSort->Kind, kind);
         EXPECT_EQ(copy->LiteralString, "7");
+    }
+}
+
+// The arguments of an application own their terms in a block of their own: every way of making,
+// moving and replacing one keeps each term exactly once (the sanitizer build sees a leak or a
+// double free).
+TEST(ASTTermListTest, ListsOwnTheirTermsThroughMovesAndReplacement) {
+    TermList fromVector(ListOf<Term>(Sym("a"), IntLit("1"), App("g", Sym("b"))));
+    ASSERT_EQ(fromVector.size(), 3u);
+    EXPECT_EQ(TraceOf(*fromVector[2]), TraceOf(*App("g", Sym("b"))));
+    EXPECT_EQ(static_cast<const SymbolTerm&>(*fromVector.at(0)).TheSymbol, "a");
+    EXPECT_THROW(fromVector.at(3), std::out_of_range);
+
+    // Taken over from plain pointers, as the parser hands its pending terms over.
+    Term* pending[] = {Sym("x").release(), Sym("y").release()};
+    TermList taken(std::begin(pending), std::end(pending));
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].get(), pending[0]);
+    EXPECT_EQ(taken[1].get(), pending[1]);
+    TermList none(std::begin(pending), std::begin(pending));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.begin(), none.end());
+
+    TermList moved(std::move(taken));
+    EXPECT_TRUE(taken.empty());
+    ASSERT_EQ(moved.size(), 2u);
+    moved = std::move(fromVector); // the two terms it held are freed
+    EXPECT_EQ(moved.size(), 3u);
+    EXPECT_TRUE(fromVector.empty());
+
+    FunTerm app(At(1, 1), "f", std::move(moved));
+    std::unique_ptr<Term> copy = app.Clone();
+    const auto& args = static_cast<const FunTerm&>(*copy).Args;
+    ASSERT_EQ(args.size(), 3u);
+    for (size_t i = 0; i < args.size(); ++i) {
+        EXPECT_NE(args[i].get(), app.Args[i].get());
+        EXPECT_EQ(TraceOf(*args[i]), TraceOf(*app.Args[i]));
+    }
+}
+
+// A literal term holds its literal in its own node; its place, text and sort come from the
+// literal it was made of, and a clone keeps them apart from the original.
+TEST(ASTCloneTest, LiteralTermsKeepTheirLiteralsPlaceTextAndSort) {
+    for (auto make : {+[] { return LiteralSortRef::Shared(SORTKIND_INT); }, +[] { return LiteralSortRef::BitVector(80); }}) {
+        auto original = std::make_unique<LiteralTerm>(At(3, 9), std::make_unique<Literal>(At(3, 4), "#b01", make()));
+        EXPECT_EQ(original->TheLiteral->Location.ToString(), "Line: 3, Col: 4");
+        std::unique_ptr<Term> copy = original->Clone();
+        const SortKind kind = original->TheLiteral->LiteralSort->Kind;
+        const bool shared = original->TheLiteral->LiteralSort.IsShared();
+        const SortExpr* originalSort = original->TheLiteral->LiteralSort.get();
+        const auto& literal = *static_cast<const LiteralTerm&>(*copy).TheLiteral;
+        EXPECT_EQ(literal.LiteralSort.get() == originalSort, shared);
+        original.reset();
+        EXPECT_EQ(copy->Location.ToString(), "Line: 3, Col: 9");
+        EXPECT_EQ(literal.Location.ToString(), "Line: 3, Col: 4");
+        EXPECT_EQ(literal.LiteralString, "#b01");
+        EXPECT_EQ(literal.LiteralSort->Kind, kind);
     }
 }
 
