@@ -8,9 +8,6 @@
 
 namespace PelorinParser {
 
-Literal::Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort)
-    : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
-
 std::unique_ptr<Literal> Literal::Clone() const {
     return std::make_unique<Literal>(Location, LiteralString, LiteralSort.Clone());
 }
@@ -40,9 +37,6 @@ const TermUPtr& TermList::at(std::size_t index) const {
     return Items[index];
 }
 
-FunTerm::FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args)
-    : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
-
 std::unique_ptr<Term> FunTerm::Clone() const {
     std::vector<TermUPtr> copies;
     copies.reserve(Args.size());
@@ -59,9 +53,6 @@ std::unique_ptr<Term> LiteralTerm::Clone() const {
     return std::make_unique<LiteralTerm>(Location, TheLiteral->Location, TheLiteral->LiteralString,
                                          TheLiteral->LiteralSort.Clone());
 }
-
-SymbolTerm::SymbolTerm(const SourceLocation& location, std::string_view theSymbol)
-    : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
 std::unique_ptr<Term> SymbolTerm::Clone() const { return std::make_unique<SymbolTerm>(Location, TheSymbol); }
 

@@ -19,7 +19,8 @@ class SymbolTableScope;
 /// A constant with the sort the parser attached to it.
 class Literal : public ASTBase {
 public:
-    Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort);
+    Literal(const SourceLocation& location, std::string_view literalString, LiteralSortRef literalSort)
+        : ASTBase(location), LiteralString(literalString), LiteralSort(std::move(literalSort)) {}
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<Literal> Clone() const;
     const SortExpr* GetSort(SymbolTable* table) const;
@@ -109,7 +110,9 @@ private:
 
 class FunTerm : public Term {
 public:
-    FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args);
+    // Inline, as the parser makes one for every application.
+    FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args)
+        : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     /// The sort of the application when its arguments have these sorts: what GetTermSort gives
@@ -152,7 +155,8 @@ public:
 
 class SymbolTerm : public Term {
 public:
-    SymbolTerm(const SourceLocation& location, std::string_view theSymbol);
+    SymbolTerm(const SourceLocation& location, std::string_view theSymbol)
+        : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<Term> Clone() const override;
