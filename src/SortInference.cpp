@@ -97,10 +97,6 @@ private:
 /// lifetime; the first error ends the search.
 class ArgumentSorts {
 public:
-    template <typename List>
-    ArgumentSorts(SymbolTable* table, const List& args)
-        : ArgumentSorts(args, [table](const auto& arg) { return arg->GetTermSort(table); }) {}
-
     template <typename List, typename SortOf>
     ArgumentSorts(const List& args, SortOf sortOf)
         : Lists(Pool()), Sorts(Lists.Acquire()) {
@@ -140,18 +136,18 @@ const char* const kUnaryAsBinary[] = {"and", "or", "xor", "+", "*"};
 /// A name that begins with "or", "and", "xor", "+" or "*" is keyed by its first two argument sorts
 /// only, so the entry found may take another number of arguments, or other sorts after the second,
 /// than the application gives it: such an application matches no function.
-bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry,
-                       const std::vector<const SortExpr*>& argSorts) {
+bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry, const SortExpr* const* argSorts,
+                       size_t count) {
     const SortExpr* sort = entry.GetSort();
     if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
         return true;
     }
     const auto& declared = static_cast<const FunSortExpr*>(sort)->ArgSorts;
     // The theories bind their operators over any number of arguments with two of them.
-    if (entry.GetKind() != STENTRY_THEORY_FUNCTION && declared.size() != argSorts.size()) {
+    if (entry.GetKind() != STENTRY_THEORY_FUNCTION && declared.size() != count) {
         return false;
     }
-    for (size_t i = 2; i < argSorts.size() && !declared.empty(); ++i) {
+    for (size_t i = 2; i < count && !declared.empty(); ++i) {
         const SortExpr* expected = declared[std::min(i, declared.size() - 1)].get();
         if (expected == nullptr || !table->ResolveSort(argSorts[i])->Equals(*table->ResolveSort(expected))) {
             return false;
@@ -161,18 +157,19 @@ bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry,
 }
 
 [[gnu::noinline]] const SymbolTableEntry* FindApplication(const SymbolTable* table, const std::string& funName,
-                                                         const std::vector<const SortExpr*>& argSorts) {
-    const SymbolTableEntry* entry = table->LookupFun(funName, argSorts);
+                                                         const SortExpr* const* argSorts, size_t count) {
+    const SymbolTableEntry* entry = table->LookupFun(funName, argSorts, count);
     if (entry != nullptr) {
-        const bool keyedByAll = argSorts.size() <= 2 && entry->GetKind() == STENTRY_THEORY_FUNCTION;
-        return keyedByAll || TakesTheArguments(table, *entry, argSorts) ? entry : nullptr;
+        const bool keyedByAll = count <= 2 && entry->GetKind() == STENTRY_THEORY_FUNCTION;
+        return keyedByAll || TakesTheArguments(table, *entry, argSorts, count) ? entry : nullptr;
     }
-    if (argSorts.size() != 1) {
+    if (count != 1) {
         return entry;
     }
     for (const char* name : kUnaryAsBinary) {
         if (funName == name) {
-            return table->LookupFun(funName, {argSorts[0], argSorts[0]});
+            const SortExpr* const twice[] = {argSorts[0], argSorts[0]};
+            return table->LookupFun(funName, twice, 2);
         }
     }
     return nullptr;
@@ -193,10 +190,9 @@ public:
 
     /// Fills probe; false when the application cannot be kept (other sorts, more than eight
     /// arguments, a name that does not fit).
-    static bool Keyed(const SymbolTable* table, const std::string& name, const std::vector<const SortExpr*>& argSorts,
-                      Probe& probe) {
-        const size_t count = argSorts.size();
-        if (count == 0 || count > 8 || name.empty() || name.size() > kNameRoom) {
+    static bool Keyed(const SymbolTable* table, const std::string& name, const SortExpr* const* argSorts,
+                      size_t count, Probe& probe) {
+        if (count == 0 || count > kArguments || name.empty() || name.size() > kNameRoom) {
             return false;
         }
         for (size_t i = 0; i < count; ++i) {
@@ -234,6 +230,9 @@ public:
         slot.NameLength = static_cast<uint8_t>(name.size());
         std::memcpy(slot.Name, name.data(), name.size());
     }
+
+    /// The most arguments an application kept has.
+    static constexpr size_t kArguments = 8;
 
 private:
     static constexpr size_t kNameRoom = 31;
@@ -288,15 +287,15 @@ ApplicationMemo TheApplicationMemo;
 
 [[gnu::always_inline]] inline const SymbolTableEntry* LookupApplication(const SymbolTable* table,
                                                                        const std::string& funName,
-                                                                       const std::vector<const SortExpr*>& argSorts) {
+                                                                       const SortExpr* const* argSorts, size_t count) {
     ApplicationMemo::Probe probe;
-    if (!TheApplicationMemo.Warm() || !ApplicationMemo::Keyed(table, funName, argSorts, probe)) {
-        return FindApplication(table, funName, argSorts);
+    if (!TheApplicationMemo.Warm() || !ApplicationMemo::Keyed(table, funName, argSorts, count, probe)) {
+        return FindApplication(table, funName, argSorts, count);
     }
     if (const SymbolTableEntry* kept = TheApplicationMemo.Find(funName, probe)) {
         return kept;
     }
-    const SymbolTableEntry* found = FindApplication(table, funName, argSorts);
+    const SymbolTableEntry* found = FindApplication(table, funName, argSorts, count);
     // Failures are not kept: each ends in an error.
     if (found != nullptr) {
         TheApplicationMemo.Keep(funName, probe, found);
@@ -342,6 +341,40 @@ const EnumSortExpr* CheckEnumLiteral(const SymbolTable* table, const Literal& li
     return enumSort;
 }
 
+[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunTerm& term) {
+    throw PelorinParserException(UnresolvedApplicationMessage(term));
+}
+
+[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunGTerm& gterm) {
+    throw PelorinParserException("Could not resolve identifier \"" + gterm.FunName + "\"");
+}
+
+[[gnu::always_inline]] inline const SortExpr* SortOfFunTerm(const FunTerm& term, SymbolTable* table,
+                                                            const SortExpr* const* argSorts, size_t count) {
+    const SymbolTableEntry* entry = LookupApplication(table, term.FunName, argSorts, count);
+    if (entry == nullptr) {
+        ThrowUnresolved(term);
+    }
+    return ApplicationSort(table, term.FunName, entry, kTermTexts);
+}
+
+/// Gathers the sorts of an application's arguments, left to right (the first error ends the
+/// search), and gives them to applied: on the stack for the few arguments most applications
+/// have, so that the usual path neither lends a list nor fills one.
+template <typename Application, typename SortOf, typename Applied>
+[[gnu::always_inline]] inline const SortExpr* SortOfArguments(const Application& app, SortOf sortOf, Applied applied) {
+    const size_t count = app.Args.size();
+    if (count > ApplicationMemo::kArguments) {
+        const ArgumentSorts argSorts(app.Args, sortOf);
+        return applied(argSorts.Get().data(), count);
+    }
+    const SortExpr* sorts[ApplicationMemo::kArguments];
+    for (size_t i = 0; i < count; ++i) {
+        sorts[i] = sortOf(app.Args[i]);
+    }
+    return applied(sorts, count);
+}
+
 /// A let's body may have the sort of one of its own variables, owned by the scope about to be
 /// deleted; hand out the binding's declared (node-owned, equal) sort instead.
 const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& scope,
@@ -361,8 +394,10 @@ const SortExpr* SortOfCheckedTerm(SymbolTable* table, const Term& term) {
     switch (term.Kind) {
     case TERMKIND_FUN: {
         const auto& app = static_cast<const FunTerm&>(term);
-        const ArgumentSorts argSorts(app.Args, [table](const TermUPtr& arg) { return SortOfCheckedTerm(table, *arg); });
-        return app.SortOfApplication(table, argSorts.Get());
+        return SortOfArguments(app, [table](const TermUPtr& arg) { return SortOfCheckedTerm(table, *arg); },
+                               [&app, table](const SortExpr* const* argSorts, size_t count) {
+                                   return SortOfFunTerm(app, table, argSorts, count);
+                               });
     }
     case TERMKIND_LET: {
         const auto& let = static_cast<const LetTerm&>(term);
@@ -403,43 +438,26 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
-namespace {
-
-[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunTerm& term) {
-    throw PelorinParserException(UnresolvedApplicationMessage(term));
-}
-
-[[noreturn, gnu::noinline]] void ThrowUnresolved(const FunGTerm& gterm) {
-    throw PelorinParserException("Could not resolve identifier \"" + gterm.FunName + "\"");
-}
-
-[[gnu::always_inline]] inline const SortExpr* SortOfFunTerm(const FunTerm& term, SymbolTable* table,
-                                                            const std::vector<const SortExpr*>& argSorts) {
-    const SymbolTableEntry* entry = LookupApplication(table, term.FunName, argSorts);
-    if (entry == nullptr) {
-        ThrowUnresolved(term);
-    }
-    return ApplicationSort(table, term.FunName, entry, kTermTexts);
-}
-
-} // namespace
-
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    const ArgumentSorts argSorts(table, Args);
-    return SortOfFunTerm(*this, table, argSorts.Get());
+    return SortOfArguments(*this, [table](const TermUPtr& arg) { return arg->GetTermSort(table); },
+                           [this, table](const SortExpr* const* argSorts, size_t count) {
+                               return SortOfFunTerm(*this, table, argSorts, count);
+                           });
 }
 
 const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {
-    return SortOfFunTerm(*this, table, argSorts);
+    return SortOfFunTerm(*this, table, argSorts.data(), argSorts.size());
 }
 
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
-    const ArgumentSorts argSorts(table, Args);
-    const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts.Get());
-    if (entry == nullptr) {
-        ThrowUnresolved(*this);
-    }
-    return ApplicationSort(table, FunName, entry, kGTermTexts);
+    return SortOfArguments(*this, [table](const GTermUPtr& arg) { return arg->GetTermSort(table); },
+                           [this, table](const SortExpr* const* argSorts, size_t count) {
+                               const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts, count);
+                               if (entry == nullptr) {
+                                   ThrowUnresolved(*this);
+                               }
+                               return ApplicationSort(table, FunName, entry, kGTermTexts);
+                           });
 }
 
 const SortExpr* LetTerm::GetTermSort(SymbolTable* table) const {

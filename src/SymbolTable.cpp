@@ -576,10 +576,10 @@ const SymbolTableEntry* SymbolTable::LookupFunChained(const std::string& name, b
     return nullptr;
 }
 
-const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name,
-                                               const std::vector<const SortExpr*>& argSorts) const {
+const SymbolTableEntry* SymbolTable::LookupFun(const std::string& name, const SortExpr* const* argSorts,
+                                               size_t argCount) const {
     // Every sort the key names is resolved first, so that one that cannot be fails as before.
-    const size_t count = MangledCount(name, argSorts.size());
+    const size_t count = MangledCount(name, argCount);
     ResolvedScratch.clear();
     for (size_t i = 0; i < count; ++i) {
         ResolvedScratch.push_back(ResolveSort(argSorts[i]));

@@ -217,7 +217,11 @@ public:
     /// False when no scope binds an invariant, so that no name looked up can be one.
     bool MayBindInvariants() const { return InvariantScopes != 0; }
     const SymbolTableEntry* LookupSort(const std::string& name) const;
-    const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const;
+    const SymbolTableEntry* LookupFun(const std::string& name, const std::vector<const SortExpr*>& argSorts) const {
+        return LookupFun(name, argSorts.data(), argSorts.size());
+    }
+    /// The same for the count sorts at argSorts.
+    const SymbolTableEntry* LookupFun(const std::string& name, const SortExpr* const* argSorts, size_t count) const;
     /// Follows named sorts to their definition, also inside array sorts. The result is the sort
     /// itself or its definition, or, for an array sort that names an alias inside, a resolved
     /// copy that the table keeps for its lifetime (one per distinct sort).
