@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace PelorinParser {
@@ -104,5 +105,53 @@ private:
     Slot* Slots = nullptr;
     uint32_t Lookups = 0;
 };
+
+class SymbolTableEntry;
+
+/// What Lookup found for a name without "@" (no key of a function or sort: only its bindings
+/// under that very key answer for it), for the names looked up most, until a binding of the name
+/// changes. Process-wide, so the slot of a name is one slot whatever the table: forgetting a
+/// name clears that slot.
+class NameMemo {
+public:
+    static constexpr size_t kNameRoom = 47;
+
+    struct Slot {
+        uint64_t Table = 0; ///< ids start at 1: a slot never used matches nothing
+        const SymbolTableEntry* Entry = nullptr;
+        uint8_t Length = 0;
+        char Name[kNameRoom] = {};
+    };
+    static_assert(sizeof(Slot) == 64, "a slot a cache line");
+
+    /// The slot of the name; null for names that are not kept (empty or too long) and while
+    /// the memo is cold.
+    Slot* SlotFor(const std::string& name) {
+        if (name.empty() || name.size() > kNameRoom) {
+            return nullptr;
+        }
+        Slot* slots = Slots.Warm();
+        return slots == nullptr ? nullptr : &slots[Slots.SlotOf(ShortText::Hash(name.data(), name.size()))];
+    }
+
+    /// Makes the memo find no entry for the key.
+    void Forget(const std::string& key) {
+        Slot* slots = Slots.Made();
+        if (slots != nullptr && !key.empty() && key.size() <= kNameRoom) {
+            slots[Slots.SlotOf(ShortText::Hash(key.data(), key.size()))].Table = 0;
+        }
+    }
+
+    static bool Holds(const Slot& slot, uint64_t table, const std::string& name) {
+        return slot.Table == table && slot.Length == name.size() &&
+               ShortText::Same(slot.Name, name.data(), name.size());
+    }
+
+private:
+    MemoSlots<Slot, 6> Slots;
+};
+
+/// The one memo of bare names, shared by every table (see SymbolTable::Lookup).
+extern NameMemo TheNameMemo;
 
 } // namespace PelorinParser

@@ -22,10 +22,14 @@ namespace PelorinParser {
 
 namespace {
 
-const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) {
-    const SymbolTableEntry* entry = table->Lookup(symbol);
+[[noreturn, gnu::noinline]] void ThrowUnresolvedName(const std::string& symbol) {
+    throw PelorinParserException("Could not resolve identifier \"" + symbol + "\"");
+}
+
+[[gnu::always_inline]] inline const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) {
+    const SymbolTableEntry* entry = table->LookupInline(symbol);
     if (entry == nullptr) {
-        throw PelorinParserException("Could not resolve identifier \"" + symbol + "\"");
+        ThrowUnresolvedName(symbol);
     }
     const SortExpr* sort = entry->GetSort();
     // A nullary function named without parentheses stands for its value.
@@ -57,6 +61,16 @@ const ApplicationTexts kGTermTexts = {
     throw PelorinParserException("Identifier \"" + funName + text);
 }
 
+/// Throws when the application's bare name is an invariant's.
+[[gnu::always_inline]] inline void CheckNotInvariant(const SymbolTable* table, const std::string& funName,
+                                                     const ApplicationTexts& texts) {
+    // Most tables bind no invariant: then the bare name needs no lookup in every scope.
+    const SymbolTableEntry* bare = table->MayBindInvariants() ? table->Lookup(funName) : nullptr;
+    if (bare != nullptr && bare->GetKind() == STENTRY_SYNTH_INVARIANT) {
+        ThrowIdentifierError(funName, texts.Invariant);
+    }
+}
+
 /// The result sort of an application whose function key found entry (not null).
 [[gnu::always_inline]] inline const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& funName,
                                                               const SymbolTableEntry* entry,
@@ -65,11 +79,7 @@ const ApplicationTexts kGTermTexts = {
     if (sort == nullptr || sort->Kind != SORTKIND_FUN) {
         ThrowIdentifierError(funName, texts.NotAFunction);
     }
-    // Most tables bind no invariant: then the bare name needs no lookup in every scope.
-    const SymbolTableEntry* bare = table->MayBindInvariants() ? table->Lookup(funName) : nullptr;
-    if (bare != nullptr && bare->GetKind() == STENTRY_SYNTH_INVARIANT) {
-        ThrowIdentifierError(funName, texts.Invariant);
-    }
+    CheckNotInvariant(table, funName, texts);
     return static_cast<const FunSortExpr*>(sort)->RetSort.get();
 }
 
@@ -175,8 +185,8 @@ bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry, 
     return nullptr;
 }
 
-/// What FindApplication answered for applications whose argument sorts are all Bool, Int, Real,
-/// String or bit-vector sorts. Those sorts stand for themselves (no name to resolve, equal when
+/// The result sort of what FindApplication answered, for applications whose argument sorts are
+/// all Bool, Int, Real, String or bit-vector sorts. Those sorts stand for themselves (no name to resolve, equal when
 /// kind and width are), so the answer depends only on the name, the kinds and widths, and what
 /// the table binds under function keys, sort names and theories, which its FunctionStamp tells
 /// apart. Large constraints apply a few operators to the same sorts thousands of times.
@@ -209,22 +219,22 @@ public:
     /// False while the memo is cold; counts as a lookup.
     bool Warm() { return Slots.Warm() != nullptr; }
 
-    /// The entry kept for the application; null when none is. Only once Warm.
-    const SymbolTableEntry* Find(const std::string& name, const Probe& probe) const {
+    /// The result sort kept for the application; null when none is. Only once Warm.
+    const SortExpr* Find(const std::string& name, const Probe& probe) const {
         const Slot& slot = Slots.Made()[SlotOf(name, probe)];
         // Codes are never 0, so equal words mean as many arguments as well as the same sorts.
         if (slot.Stamp != probe.Stamp || slot.Codes[0] != probe.Codes[0] || slot.Codes[1] != probe.Codes[1] ||
             slot.NameLength != name.size() || !ShortText::Same(slot.Name, name.data(), name.size())) {
             return nullptr;
         }
-        return slot.Found;
+        return slot.Result;
     }
 
     /// Only once Warm.
-    void Keep(const std::string& name, const Probe& probe, const SymbolTableEntry* found) {
+    void Keep(const std::string& name, const Probe& probe, const SortExpr* result) {
         Slot& slot = Slots.Made()[SlotOf(name, probe)];
         slot.Stamp = probe.Stamp;
-        slot.Found = found;
+        slot.Result = result;
         slot.Codes[0] = probe.Codes[0];
         slot.Codes[1] = probe.Codes[1];
         slot.NameLength = static_cast<uint8_t>(name.size());
@@ -240,7 +250,8 @@ private:
 
     struct Slot {
         uint64_t Stamp = 0; ///< stamps start at 1: a slot never used matches nothing
-        const SymbolTableEntry* Found = nullptr;
+        const SortExpr* Result = nullptr; ///< owned by the entry found, which the stamp keeps
+
         uint64_t Codes[2] = {0, 0};
         uint8_t NameLength = 0;
         char Name[kNameRoom] = {};
@@ -285,22 +296,31 @@ private:
 
 ApplicationMemo TheApplicationMemo;
 
-[[gnu::always_inline]] inline const SymbolTableEntry* LookupApplication(const SymbolTable* table,
-                                                                       const std::string& funName,
-                                                                       const SortExpr* const* argSorts, size_t count) {
+/// The result sort of the application of funName to the count sorts at argSorts; unresolved
+/// throws when no function takes them.
+template <typename Unresolved>
+[[gnu::always_inline]] inline const SortExpr* ApplicationResult(const SymbolTable* table, const std::string& funName,
+                                                                const SortExpr* const* argSorts, size_t count,
+                                                                const ApplicationTexts& texts, Unresolved unresolved) {
     ApplicationMemo::Probe probe;
-    if (!TheApplicationMemo.Warm() || !ApplicationMemo::Keyed(table, funName, argSorts, count, probe)) {
-        return FindApplication(table, funName, argSorts, count);
+    const bool keyed = TheApplicationMemo.Warm() && ApplicationMemo::Keyed(table, funName, argSorts, count, probe);
+    if (keyed) {
+        if (const SortExpr* kept = TheApplicationMemo.Find(funName, probe)) {
+            // The entry kept is a function: only the invariant check depends on more than the key.
+            CheckNotInvariant(table, funName, texts);
+            return kept;
+        }
     }
-    if (const SymbolTableEntry* kept = TheApplicationMemo.Find(funName, probe)) {
-        return kept;
+    const SymbolTableEntry* entry = FindApplication(table, funName, argSorts, count);
+    if (entry == nullptr) {
+        unresolved();
     }
-    const SymbolTableEntry* found = FindApplication(table, funName, argSorts, count);
+    const SortExpr* result = ApplicationSort(table, funName, entry, texts);
     // Failures are not kept: each ends in an error.
-    if (found != nullptr) {
-        TheApplicationMemo.Keep(funName, probe, found);
+    if (keyed) {
+        TheApplicationMemo.Keep(funName, probe, result);
     }
-    return found;
+    return result;
 }
 
 std::string UnresolvedApplicationMessage(const FunTerm& term) {
@@ -351,11 +371,18 @@ const EnumSortExpr* CheckEnumLiteral(const SymbolTable* table, const Literal& li
 
 [[gnu::always_inline]] inline const SortExpr* SortOfFunTerm(const FunTerm& term, SymbolTable* table,
                                                             const SortExpr* const* argSorts, size_t count) {
-    const SymbolTableEntry* entry = LookupApplication(table, term.FunName, argSorts, count);
-    if (entry == nullptr) {
-        ThrowUnresolved(term);
+    return ApplicationResult(table, term.FunName, argSorts, count, kTermTexts, [&term] { ThrowUnresolved(term); });
+}
+
+/// GetTermSort, without a call for names and literals, the arguments most applications have.
+[[gnu::always_inline]] inline const SortExpr* ArgumentSort(const Term& arg, SymbolTable* table) {
+    switch (arg.Kind) {
+    case TERMKIND_SYMBOL: return SymbolSort(table, static_cast<const SymbolTerm&>(arg).TheSymbol);
+    case TERMKIND_LITERAL: return static_cast<const LiteralTerm&>(arg).TheLiteral->GetSort(table);
+    case TERMKIND_FUN:
+    case TERMKIND_LET: break;
     }
-    return ApplicationSort(table, term.FunName, entry, kTermTexts);
+    return arg.GetTermSort(table);
 }
 
 /// Gathers the sorts of an application's arguments, left to right (the first error ends the
@@ -439,7 +466,7 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    return SortOfArguments(*this, [table](const TermUPtr& arg) { return arg->GetTermSort(table); },
+    return SortOfArguments(*this, [table](const TermUPtr& arg) { return ArgumentSort(*arg, table); },
                            [this, table](const SortExpr* const* argSorts, size_t count) {
                                return SortOfFunTerm(*this, table, argSorts, count);
                            });
@@ -452,11 +479,8 @@ const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector
 const SortExpr* FunGTerm::GetTermSort(SymbolTable* table) const {
     return SortOfArguments(*this, [table](const GTermUPtr& arg) { return arg->GetTermSort(table); },
                            [this, table](const SortExpr* const* argSorts, size_t count) {
-                               const SymbolTableEntry* entry = LookupApplication(table, FunName, argSorts, count);
-                               if (entry == nullptr) {
-                                   ThrowUnresolved(*this);
-                               }
-                               return ApplicationSort(table, FunName, entry, kGTermTexts);
+                               return ApplicationResult(table, FunName, argSorts, count, kGTermTexts,
+                                                        [this] { ThrowUnresolved(*this); });
                            });
 }
 

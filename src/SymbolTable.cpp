@@ -290,54 +290,7 @@ std::unique_ptr<SymbolTableScope> SymbolTableScope::Clone() const {
     return copy;
 }
 
-namespace {
-
-/// What Lookup found for a name without "@" (no key of a function or sort: only its bindings
-/// under that very key answer for it), for the names looked up most, until a binding of the name
-/// changes. Process-wide, so the slot of a name is one slot whatever the table: forgetting a
-/// name clears that slot.
-class NameMemo {
-public:
-    static constexpr size_t kNameRoom = 47;
-
-    struct Slot {
-        uint64_t Table = 0; ///< ids start at 1: a slot never used matches nothing
-        const SymbolTableEntry* Entry = nullptr;
-        uint8_t Length = 0;
-        char Name[kNameRoom] = {};
-    };
-    static_assert(sizeof(Slot) == 64, "a slot a cache line");
-
-    /// The slot of the name; null for names that are not kept (empty or too long) and while
-    /// the memo is cold.
-    Slot* SlotFor(const std::string& name) {
-        if (name.empty() || name.size() > kNameRoom) {
-            return nullptr;
-        }
-        Slot* slots = Slots.Warm();
-        return slots == nullptr ? nullptr : &slots[Slots.SlotOf(ShortText::Hash(name.data(), name.size()))];
-    }
-
-    /// Makes the memo find no entry for the key.
-    void Forget(const std::string& key) {
-        Slot* slots = Slots.Made();
-        if (slots != nullptr && !key.empty() && key.size() <= kNameRoom) {
-            slots[Slots.SlotOf(ShortText::Hash(key.data(), key.size()))].Table = 0;
-        }
-    }
-
-    static bool Holds(const Slot& slot, uint64_t table, const std::string& name) {
-        return slot.Table == table && slot.Length == name.size() &&
-               ShortText::Same(slot.Name, name.data(), name.size());
-    }
-
-private:
-    MemoSlots<Slot, 6> Slots;
-};
-
 NameMemo TheNameMemo;
-
-} // namespace
 
 void SymbolTable::ForgetName(const std::string& key) { TheNameMemo.Forget(key); }
 
@@ -498,13 +451,7 @@ const SymbolTableEntry* SymbolTable::LookupChained(const std::string& name) cons
     return bound != nullptr ? bound->Entry.get() : nullptr;
 }
 
-const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const {
-    NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
-    if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
-        return slot->Entry;
-    }
-    return LookupAndKeep(name, slot);
-}
+const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const { return LookupInline(name); }
 
 const SymbolTableEntry* SymbolTable::LookupAndKeep(const std::string& name, void* memoSlot) const {
     const SymbolTableEntry* entry = LookupInScopes(name);

@@ -209,6 +209,14 @@ public:
     const SymbolTableScope& Innermost() const { return *Scopes.back(); }
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
+    /// Lookup with the memo's answer inline, for the callers that ask most often.
+    [[gnu::always_inline]] const SymbolTableEntry* LookupInline(const std::string& name) const {
+        NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
+        if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
+            return slot->Entry;
+        }
+        return LookupAndKeep(name, slot);
+    }
     /// Tells apart the states of what an application with arguments can find: it changes whenever
     /// a key with "@" (function keys, sort names) or a theory is bound, removed, pushed or popped,
     /// and no two tables, nor two such states of one table, ever share a value. Bare names (variables,

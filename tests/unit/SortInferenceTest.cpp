@@ -85,6 +85,18 @@ struct Case {
 const Case kTermCases[] = {
     {"(+ x 1)", "Int"},
     {"(+ x 1 2 3)", "Int"},
+    // Eight arguments and more than eight (gathered another way); the last one decides.
+    {"(+ x 1 2 3 4 5 6 7)", "Int"},
+    {"(+ x 1 2 3 4 5 6 7 8)", "Int"},
+    {"(+ x 1 2 3 4 5 6 r)",
+     "error: Could not determine type of term: (+ x 1 2 3 4 5 6 r)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 31"},
+    {"(+ x 1 2 3 4 5 6 7 r)",
+     "error: Could not determine type of term: (+ x 1 2 3 4 5 6 7 r)\n"
+     "This could be due to an undeclared function or mismatched arguments to function\n"
+     "Line: 1, Col: 33"},
+    {"(+ x 1 2 3 4 5 6 7 (inc undeclared))", "error: Could not resolve identifier \"undeclared\""},
     {"(- 5)", "Int"},
     {"(- 5 3)", "Int"},
     {"(- x 1 2)",
