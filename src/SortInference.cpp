@@ -206,6 +206,10 @@ public:
             return false;
         }
         for (size_t i = 0; i < count; ++i) {
+            // An invariant's bare name has no sort: the lookup reports it.
+            if (argSorts[i] == nullptr) {
+                return false;
+            }
             const uint64_t code = CodeOf(*argSorts[i]);
             if (code == 0) {
                 return false;

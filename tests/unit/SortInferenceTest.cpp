@@ -125,6 +125,8 @@ const Case kTermCases[] = {
      "Line: 1, Col: 19"},
     // The bare-name entry of an invariant has no sort; callers resolve and fail.
     {"inv", "(null)"},
+    {"(= inv x)", "error: Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
+    {"(+ x 1 2 3 4 5 6 7 inv)", "error: Interal: SymbolTable::ResolveSort() was called with a NULL argument"},
     {"(to_real x)", "Real"},
     {"(to_int r)", "Int"},
     {"(is_int r)", "Bool"},
