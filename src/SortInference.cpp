@@ -446,7 +446,7 @@ const SortExpr* SortOfCheckedTerm(SymbolTable* table, const Term& term) {
     case TERMKIND_SYMBOL:
         break;
     }
-    return term.GetTermSort(table);
+    return ArgumentSort(term, table);
 }
 
 const SortExpr* Literal::GetSort(SymbolTable* table) const {

@@ -174,12 +174,14 @@ void SymbolTableScope::CheckedBind(const std::string& key, std::unique_ptr<Symbo
         throw SymbolTableException("Error: Redeclaration of identifier \"" + key + "\"");
     }
     const bool firstInvariant = !BindsInvariants && entry != nullptr && entry->GetKind() == STENTRY_SYNTH_INVARIANT;
-    const bool firstFunctionKey = !BindsFunctionKeys && key.find(kArgSortSeparator) != std::string::npos;
+    // Most keys (variables, lets, formals) have no "@", so no "_@_" either: one scan of the key.
+    const bool marked = std::memchr(key.data(), '@', key.size()) != nullptr;
+    const bool firstFunctionKey = marked && !BindsFunctionKeys && key.find(kArgSortSeparator) != std::string::npos;
     BindsInvariants = BindsInvariants || firstInvariant;
     BindsFunctionKeys = BindsFunctionKeys || firstFunctionKey;
     slot.Entry = std::move(entry);
     NoteNameChange(it->first);
-    if (std::find(key.begin(), key.end(), '@') != key.end()) {
+    if (marked) {
         BindsMarkedKeys = true;
         NoteFunctionChange();
     }
