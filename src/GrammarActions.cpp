@@ -20,9 +20,9 @@ const char* const kLogicNames[] = {"LIA", "Reals", "Arrays", "BV", "S", "SLIA"};
 } // namespace
 
 void ReportSyntaxError() {
-    const char* text = yytext ? yytext : "";
+    const std::string_view text = ScannedText();
     std::cerr << "Parse error: Last token read was: " << text << " at line: " << yylinenum
-              << ", column: " << yycolnum - static_cast<int64_t>(std::strlen(text)) << "\n"
+              << ", column: " << yycolnum - static_cast<int64_t>(text.size()) << "\n"
               << std::flush;
     throw ProcessExit{1};
 }

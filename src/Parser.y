@@ -612,5 +612,6 @@ int yyparse() {
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
 #include "Scanner.cpp"
 #pragma GCC diagnostic pop

@@ -8,6 +8,7 @@
 // The scanner's process-wide state, named as flex names it.
 extern FILE* yyin;
 extern char* yytext;
+extern int yyleng;
 extern int64_t yylinenum; ///< 1 + newlines consumed
 extern int64_t yycolnum;  ///< characters consumed on the current line
 
@@ -22,6 +23,11 @@ extern std::string_view CurrentTokenText;
 inline std::string_view TokenText() {
     return CurrentTokenText;
 }
+
+/// The text of the last match as a C string would have it: up to its first zero byte, which is
+/// all of it for every token but a zero byte itself and the end of the input (empty). The input
+/// is not written to, so the bytes after yytext are the input's own.
+std::string_view ScannedText();
 
 /// Back to line 1, column 0, normal condition, nothing buffered: each file gets its own locations.
 /// yyin is kept and never read here, so it may be set before or after the call. The size of the

@@ -36,7 +36,7 @@ std::vector<Scanned> ScanAll() {
     int kind;
     do {
         kind = NextToken();
-        tokens.push_back({kind, yytext, yylinenum, yycolnum});
+        tokens.push_back({kind, std::string(ScannedText()), yylinenum, yycolnum});
     } while (kind != Token::TK_END && tokens.size() < 100000);
     return tokens;
 }
