@@ -384,7 +384,7 @@ TEST(ParserTest, GrammarTermsOfEveryForm) {
 
 TEST(ParserTest, SyntaxErrorsReportTheOffendingTokenAndEndWithStatusOne) {
     const struct {
-        const char* Input;
+        std::string Input;
         std::string Report;
     } cases[] = {
         {"(set-logic LIA)", Report("", 1, 15)},
@@ -420,6 +420,10 @@ TEST(ParserTest, SyntaxErrorsReportTheOffendingTokenAndEndWithStatusOne) {
         {"(set-options ((seed \"\")))", Report("\"\"", 1, 20)},
         {"(set-options ((seed \"a_b\")))", Report("\"a_b\"", 1, 20)},
         {"(declare-var x Int)\r\n(constraint (= x #B1))", Report("#", 2, 17)},
+        // A zero byte begins no token; as the token read it is an empty text, and so is its width.
+        {std::string("(check-synth\0)", 14), Report("", 1, 13)},
+        {std::string("(check-synth \0x)", 16), Report("", 1, 14)},
+        {std::string("(check-synth)\n  \0abc", 20), Report("", 2, 3)},
     };
     for (const auto& c : cases) {
         PelorinTest::ProcessEnd end = ParseEndingProcess(c.Input);
