@@ -4,8 +4,11 @@
 #include "InVisitor.h"
 #include "LogicSymbolLoader.h"
 #include "OutVisitor.h"
+#include "OutputFile.h"
 #include "PelorinParser.h"
 #include "PelorinParserException.h"
+#include "PrintLayout.h"
+#include "PrintVisitor.h"
 #include "SygusParser.h"
 #include "SymbolTable.h"
 #include "WorkFiles.h"
@@ -13,6 +16,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,10 +61,17 @@ bool LetSortReadsBack(const SortExpr* sort) {
     }
 }
 
-bool TermReadsBack(const Term& term, int level);
+bool TermReadsBack(const Term& term, int level, bool& plain);
 
-/// The arguments of an application at the level given, one level below it.
-bool ArgumentsReadBack(const FunTerm& app, int level) {
+/// Only a negative number prints otherwise in the query.
+bool IsNegativeLiteral(const Term& literal) {
+    const auto& text = static_cast<const LiteralTerm&>(literal).TheLiteral->LiteralString;
+    return !text.empty() && text[0] == '-';
+}
+
+/// The arguments of an application at the level given, one level below it. plain turns false
+/// at a let or a negative number among them, whose text the query prints otherwise.
+bool ArgumentsReadBack(const FunTerm& app, int level, bool& plain) {
     // An argument is a level deeper, whatever its kind.
     if (level >= kMaxLevels) {
         return app.Args.empty();
@@ -66,16 +80,20 @@ bool ArgumentsReadBack(const FunTerm& app, int level) {
         // Most nodes are applications, names and literals: no switch, and no call for the last two.
         switch (arg->Kind) {
         case TERMKIND_FUN:
-            if (!ArgumentsReadBack(static_cast<const FunTerm&>(*arg), level + 1)) {
+            if (!ArgumentsReadBack(static_cast<const FunTerm&>(*arg), level + 1, plain)) {
                 return false;
             }
             break;
         case TERMKIND_LET:
-            if (!TermReadsBack(*arg, level + 1)) {
+            if (!TermReadsBack(*arg, level + 1, plain)) {
                 return false;
             }
             break;
         case TERMKIND_LITERAL:
+            if (IsNegativeLiteral(*arg)) {
+                plain = false;
+            }
+            break;
         case TERMKIND_SYMBOL:
             break;
         }
@@ -83,23 +101,29 @@ bool ArgumentsReadBack(const FunTerm& app, int level) {
     return true;
 }
 
-bool TermReadsBack(const Term& term, int level) {
+bool TermReadsBack(const Term& term, int level, bool& plain) {
     if (level > kMaxLevels) {
         return false;
     }
     switch (term.Kind) {
     case TERMKIND_FUN:
-        return ArgumentsReadBack(static_cast<const FunTerm&>(term), level);
+        return ArgumentsReadBack(static_cast<const FunTerm&>(term), level, plain);
     case TERMKIND_LET: {
+        plain = false;
         const auto& let = static_cast<const LetTerm&>(term);
         for (const auto& binding : let.Bindings) {
-            if (!LetSortReadsBack(binding->VarSort.get()) || !TermReadsBack(*binding->BoundToTerm, level + 2)) {
+            if (!LetSortReadsBack(binding->VarSort.get()) ||
+                !TermReadsBack(*binding->BoundToTerm, level + 2, plain)) {
                 return false;
             }
         }
-        return TermReadsBack(*let.BoundInTerm, level + 1);
+        return TermReadsBack(*let.BoundInTerm, level + 1, plain);
     }
     case TERMKIND_LITERAL:
+        if (IsNegativeLiteral(term)) {
+            plain = false;
+        }
+        break;
     case TERMKIND_SYMBOL:
         break;
     }
@@ -133,16 +157,17 @@ bool GTermReadsBack(const GTerm& gterm, int level) {
     return true;
 }
 
-bool CommandReadsBack(const ASTCmd& cmd) {
+/// Whether the command reads back as it was; plain as for ArgumentsReadBack, for a constraint.
+bool CommandReadsBack(const ASTCmd& cmd, bool& plain) {
     switch (cmd.Kind) {
     case CMDKIND_SYNTHINV:
     case CMDKIND_PRIMEDVARDECL:
     case CMDKIND_INVCONSTRAINT:
         return false;
     case CMDKIND_FUNDEF:
-        return TermReadsBack(*static_cast<const FunDefCmd&>(cmd).Def, 1);
+        return TermReadsBack(*static_cast<const FunDefCmd&>(cmd).Def, 1, plain);
     case CMDKIND_CONSTRAINT:
-        return TermReadsBack(*static_cast<const ConstraintCmd&>(cmd).TheTerm, 1);
+        return TermReadsBack(*static_cast<const ConstraintCmd&>(cmd).TheTerm, 1, plain);
     case CMDKIND_SYNTHFUN:
         for (const auto& rule : static_cast<const SynthFunCmd&>(cmd).GrammarRules) {
             for (const GTermUPtr& expansion : rule->Expansions) {
@@ -154,6 +179,23 @@ bool CommandReadsBack(const ASTCmd& cmd) {
         return true;
     default:
         break;
+    }
+    return true;
+}
+
+/// Whether every command reads back as it was; marks the constraints of text whose terms the
+/// query prints as text has them.
+bool ProgramReadsBack(const Program& program, CompiledText* text) {
+    size_t constraint = 0;
+    for (const std::unique_ptr<ASTCmd>& cmd : program.Cmds) {
+        bool plain = true;
+        if (!CommandReadsBack(*cmd, plain)) {
+            return false;
+        }
+        if (cmd->Kind == CMDKIND_CONSTRAINT && text != nullptr && constraint < text->Constraints.size()) {
+            CompiledText::Constraint& printed = text->Constraints[constraint++];
+            printed.Reusable = printed.Reusable && plain && printed.Cmd == cmd.get();
+        }
     }
     return true;
 }
@@ -201,9 +243,81 @@ void RemoveSynthFunctions(SymbolTable& table) {
     }
 }
 
+/// The text of a stream, gathered in a string.
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& text) : Text(text) {}
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        Text.append(text, static_cast<size_t>(size));
+        return size;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            Text.push_back(traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::string& Text;
+};
+
+/// PrintProgram's compiled text, kept in text with the place of each constraint's term. A work
+/// file written in place, which a reader may follow line by line, is printed into directly, and
+/// none of its text is kept.
+void PrintCompiled(const PelorinParser& facade, CompiledText& text) {
+    static constexpr std::string_view kOpen = "(constraint \n";
+    static constexpr std::string_view kClose = "\n)\n\n";
+    const Program* program = facade.GetProgram();
+    OutputFile out(kCompiledBenchmark);
+    if (!KeepsLinesBuffered(out.Stream())) {
+        {
+            PrintVisitor printer(out.Stream(), facade.GetSymbolTable(), true, false);
+            program->Accept(&printer);
+        }
+        out.Commit();
+        return;
+    }
+    // About the size of the benchmark: grown by doubling, the text would be copied about twice over.
+    struct stat source;
+    if (stat(kCleanedBenchmark, &source) == 0 && S_ISREG(source.st_mode) && source.st_size > 0 &&
+        source.st_size < (off_t{1} << 30)) {
+        const size_t size = static_cast<size_t>(source.st_size);
+        text.Text.reserve(size + size / 4 + 4096);
+    }
+    StringSink sink(text.Text);
+    {
+        std::ostream stream(&sink);
+        KeepLinesBuffered(stream);
+        PrintVisitor printer(stream, facade.GetSymbolTable(), true, false);
+        RawWriter& raw = printer.Text();
+        for (const std::unique_ptr<ASTCmd>& cmd : program->Cmds) {
+            if (cmd->Kind != CMDKIND_CONSTRAINT) {
+                cmd->Accept(&printer);
+                continue;
+            }
+            raw.Drain();
+            const size_t begin = text.Text.size();
+            cmd->Accept(&printer);
+            raw.Drain();
+            const std::string_view printed = std::string_view(text.Text).substr(begin);
+            // The term alone, between the command's own text, which is checked to be where it is.
+            const bool framed = printed.size() >= kOpen.size() + kClose.size() &&
+                                printed.substr(0, kOpen.size()) == kOpen &&
+                                printed.substr(printed.size() - kClose.size()) == kClose;
+            text.Constraints.push_back({cmd.get(), begin + kOpen.size(),
+                                        framed ? printed.size() - kOpen.size() - kClose.size() : 0, framed});
+        }
+    }
+    out.Stream().write(text.Text.data(), static_cast<std::streamsize>(text.Text.size()));
+    out.Commit();
+}
+
 } // namespace
 
-std::unique_ptr<PelorinParser> CompileBenchmark() {
+std::unique_ptr<PelorinParser> CompileBenchmark(CompiledText* text) {
     TruncateCompiledBenchmark();
     std::unique_ptr<PelorinParser> facade;
     bool readsBack = false;
@@ -211,17 +325,21 @@ std::unique_ptr<PelorinParser> CompileBenchmark() {
         facade = std::make_unique<PelorinParser>();
         // A benchmark that fails its checks ends the run here, before anything is reported.
         (*facade)(kCleanedBenchmark, false);
-        PrintProgram(*facade, kCompiledBenchmark, true);
-        const auto& cmds = facade->GetProgram()->Cmds;
-        readsBack = std::all_of(cmds.begin(), cmds.end(),
-                                [](const std::unique_ptr<ASTCmd>& cmd) { return CommandReadsBack(*cmd); }) &&
-                    WorkFileReadsBack();
+        if (text == nullptr) {
+            PrintProgram(*facade, kCompiledBenchmark, true);
+        } else {
+            PrintCompiled(*facade, *text);
+        }
+        readsBack = ProgramReadsBack(*facade->GetProgram(), text) && WorkFileReadsBack();
     } catch (...) {
         Discard(std::move(facade));
         throw;
     }
     if (!readsBack) {
         Discard(std::move(facade));
+    }
+    if (facade == nullptr && text != nullptr) {
+        *text = CompiledText();
     }
     return facade;
 }

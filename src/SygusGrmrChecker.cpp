@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -97,12 +98,14 @@ void PrintVerdict(const Verdict& verdict) {
 /// The answers in place of the functions to synthesise and each constraint asserted under its
 /// quantifier prefix, for a verifier to check.
 void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisitor& facts,
-                const std::vector<const ASTCmd*>& cmds, const std::vector<std::string>& prefixes) {
+                const std::vector<const ASTCmd*>& cmds, const std::vector<std::string>& prefixes,
+                const CompiledText& compiled) {
     PrintVisitor printer(query, &benchmark, false, true, true);
     // Through the printer's own writer, which keeps the text in order: a formatted insertion
     // costs a sentry each, and a query has thousands of assertions for a benchmark of examples.
     RawWriter& raw = printer.Text();
     raw << facts.SetLogicText << '\n';
+    size_t constraint = 0; // the constraints keep their order, and their kind where rewritten
     for (size_t i = 0; i < cmds.size(); ++i) {
         const ASTCmd* cmd = cmds[i];
         if (cmd->Kind != CMDKIND_CONSTRAINT) {
@@ -111,23 +114,29 @@ void PrintQuery(std::ostream& query, const SymbolTable& benchmark, const InVisit
         }
         const std::string& prefix = prefixes[i];
         raw << "(assert " << prefix;
-        static_cast<const ConstraintCmd*>(cmd)->TheTerm->Accept(&printer);
+        // The compile step printed most terms just as this printer would.
+        const std::string_view printed = compiled.TermOf(constraint++, cmd);
+        if (!printed.empty()) {
+            raw << printed;
+        } else {
+            static_cast<const ConstraintCmd*>(cmd)->TheTerm->Accept(&printer);
+        }
         raw << (prefix.empty() ? ")\n" : "))\n");
     }
     raw << "(check-sat)\n";
 }
 
 void WriteQuery(const SymbolTable& benchmark, const InVisitor& facts, const std::vector<const ASTCmd*>& cmds,
-                const std::vector<std::string>& prefixes) {
+                const std::vector<std::string>& prefixes, const CompiledText& compiled) {
     OutputFile query(kQueryFile);
-    PrintQuery(query.Stream(), benchmark, facts, cmds, prefixes);
+    PrintQuery(query.Stream(), benchmark, facts, cmds, prefixes, compiled);
     query.Commit();
 }
 
 /// Everything the report says, worked out before any of it is written.
 struct Findings {
-    explicit Findings(std::unique_ptr<PelorinParser> compiled)
-        : Solutions(std::move(compiled)), Cmds(Solutions.Facts().CollectedCmds) {
+    Findings(std::unique_ptr<PelorinParser> compiled, CompiledText text)
+        : Solutions(std::move(compiled)), Text(std::move(text)), Cmds(Solutions.Facts().CollectedCmds) {
         CheckAnswers(Solutions.Benchmark(), Solutions.AnswerTable(), Cmds, Solutions.Answers(), TheVerdict);
         if (Solved()) {
             Prefixes = Solutions.Facts().ForallPrefixes;
@@ -138,6 +147,7 @@ struct Findings {
     bool Solved() const { return TheVerdict.AllSolved && TheVerdict.AllAdhere; }
 
     CheckedSolutions Solutions;
+    CompiledText Text; ///< what the compile step printed of the program kept, if kept
     std::vector<const ASTCmd*> Cmds; ///< the query's commands: answers in place of the functions
     Verdict TheVerdict;
     std::vector<std::string> Prefixes;
@@ -149,17 +159,18 @@ struct Findings {
 /// locations, though, and those of the work file are the ones to report: on any error the
 /// findings are made again from the work file, which raises it again with them.
 std::unique_ptr<Findings> Find() {
-    std::unique_ptr<PelorinParser> compiled = CompileBenchmark();
+    CompiledText text;
+    std::unique_ptr<PelorinParser> compiled = CompileBenchmark(&text);
     if (compiled != nullptr) {
         try {
             const PelorinParser::FreeWhatIsDestroyed freed; // what a failure leaves is done with
-            return std::make_unique<Findings>(std::move(compiled));
+            return std::make_unique<Findings>(std::move(compiled), std::move(text));
         } catch (const std::exception&) {
             // As the compile step leaves it for the work file's facade.
             LogicSymbolLoader::ResetRegistry();
         }
     }
-    return std::make_unique<Findings>(nullptr);
+    return std::make_unique<Findings>(nullptr, CompiledText());
 }
 
 void CheckSolutions() {
@@ -167,7 +178,7 @@ void CheckSolutions() {
     // The query first: a verdict must not be printed for a query that could not be written.
     if (findings->Solved()) {
         WriteQuery(findings->Solutions.Benchmark(), findings->Solutions.Facts(), findings->Cmds,
-                   findings->Prefixes);
+                   findings->Prefixes, findings->Text);
     }
     PrintVerdict(findings->TheVerdict);
 }
