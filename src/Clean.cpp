@@ -1,5 +1,6 @@
 #include "Clean.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,10 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,24 +33,38 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-/// The first separator ("-----") in [from, end) of the buffer, or end. Every run of five
-/// positions holds one of those looked at, so runs of dashes are only measured where one is met.
+/// The first separator ("-----") in [from, end) of the buffer, or end: where the first run of
+/// five dashes begins, for the first five in a row begin a longer run too.
 size_t FindSeparator(const char* buffer, size_t from, size_t end) {
     constexpr size_t kLength = 5;
-    for (size_t at = from + kLength - 1; at < end; at += kLength) {
-        if (buffer[at] != '-') {
-            continue;
+    if (from >= end) {
+        return end;
+    }
+    size_t at = from;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: those with dashes two and four bytes on, checked whole where
+    // there are any. Names of generated benchmarks are full of single dashes, which a byte-wise
+    // search stops at.
+    const __m128i dash = _mm_set1_epi8('-');
+    auto dashes = [&](size_t position) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + position));
+        return _mm_cmpeq_epi8(bytes, dash);
+    };
+    for (; end - at >= 20; at += 16) {
+        auto candidates = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(dashes(at), dashes(at + 2)), dashes(at + 4))));
+        while (candidates != 0) {
+            const size_t start = at + static_cast<size_t>(__builtin_ctz(candidates));
+            if (buffer[start + 1] == '-' && buffer[start + 3] == '-') {
+                return start;
+            }
+            candidates &= candidates - 1;
         }
-        size_t first = at;
-        while (first > from && buffer[first - 1] == '-') {
-            --first;
-        }
-        size_t last = at + 1;
-        while (last < end && buffer[last] == '-') {
-            ++last;
-        }
-        if (last - first >= kLength) {
-            return first;
+    }
+#endif
+    for (; at + kLength <= end; ++at) {
+        if (buffer[at] == '-' && std::memcmp(buffer + at, "-----", kLength) == 0) {
+            return at;
         }
     }
     return end;
