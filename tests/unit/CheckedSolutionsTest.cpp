@@ -3,8 +3,10 @@
 
 #include "ParseSupport.h"
 
+#include "ASTCmd.h"
 #include "CheckedSolutions.h"
 #include "InVisitor.h"
+#include "PelorinParser.h"
 #include "PrintVisitor.h"
 #include "SymbolTable.h"
 #include "WorkFiles.h"
@@ -15,8 +17,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace PelorinTest {
 namespace {
@@ -133,6 +137,46 @@ TEST_F(CompileBenchmarkTest, KeepsTheProgramWhereTheWorkFileReadsBackTheSame) {
         EXPECT_EQ(fromMemory, Facts(CheckedSolutions(nullptr)));
         ResetProcessState();
     }
+}
+
+TEST_F(CompileBenchmarkTest, KeepsTheTextOfTermsThatTheQueryPrintsAlike) {
+    std::ofstream(kCleanedBenchmark)
+        << "(set-logic LIA)\n(synth-fun f ((x Int)) Int)\n(declare-var a Int)\n"
+           "(constraint (= (f a) (+ a 1)))\n"
+           "(constraint (let ((b a)) (= (f b) b)))\n"
+           "(constraint (= (f a) (+ a (- 2 (* 3 -1)))))\n"
+           "(define-fun g ((y Int)) Int (+ y -4))\n"
+           "(constraint true)\n"
+           "(constraint (= (f (f a)) (g a)))\n";
+    CompiledText text;
+    std::unique_ptr<::PelorinParser::PelorinParser> kept = CompileBenchmark(&text);
+    ASSERT_NE(kept, nullptr);
+    std::vector<const ASTCmd*> constraints;
+    for (const auto& cmd : kept->GetProgram()->Cmds) {
+        if (cmd->Kind == CMDKIND_CONSTRAINT) {
+            constraints.push_back(cmd.get());
+        }
+    }
+    ASSERT_EQ(constraints.size(), 5u);
+    // A let prints its sorts and indentation otherwise, a negative number as (- 1), even deep down.
+    const char* const expected[] = {"(= (f a) (+ a 1))", "", "", "true", "(= (f (f a)) (g a))"};
+    for (size_t i = 0; i < constraints.size(); ++i) {
+        EXPECT_EQ(text.TermOf(i, constraints[i]), expected[i]) << i;
+    }
+    // Only the constraint printed in that place: the query's own constraints may be new ones.
+    EXPECT_EQ(text.TermOf(4, constraints[0]), "");
+    EXPECT_EQ(text.TermOf(5, constraints[4]), "");
+    std::ifstream file(kCompiledBenchmark);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text.Text);
+}
+
+TEST_F(CompileBenchmarkTest, KeepsNoTextWithoutTheProgram) {
+    std::ofstream(kCleanedBenchmark) << "(set-logic LIA)\n(synth-fun f ((x Int)) Int)\n(constraint true)\n";
+    fs::create_symlink("/dev/null", kCompiledBenchmark);
+    CompiledText text;
+    EXPECT_EQ(CompileBenchmark(&text), nullptr);
+    EXPECT_TRUE(text.Text.empty());
+    EXPECT_TRUE(text.Constraints.empty());
 }
 
 TEST_F(CompileBenchmarkTest, WorkFileThatIsNoPlainFileIsReadBack) {
