@@ -287,21 +287,29 @@ void PrintCompiled(const PelorinParser& facade, CompiledText& text) {
         const size_t size = static_cast<size_t>(source.st_size);
         text.Text.reserve(size + size / 4 + 4096);
     }
+    text.Constraints.reserve(program->Cmds.size());
     StringSink sink(text.Text);
     {
         std::ostream stream(&sink);
         KeepLinesBuffered(stream);
         PrintVisitor printer(stream, facade.GetSymbolTable(), true, false);
         RawWriter& raw = printer.Text();
+        // The text is all in Text after a drain; one after each constraint is also the one
+        // before the next, and benchmarks of examples are thousands of constraints in a row.
+        bool drained = false;
         for (const std::unique_ptr<ASTCmd>& cmd : program->Cmds) {
             if (cmd->Kind != CMDKIND_CONSTRAINT) {
                 cmd->Accept(&printer);
+                drained = false;
                 continue;
             }
-            raw.Drain();
+            if (!drained) {
+                raw.Drain();
+            }
             const size_t begin = text.Text.size();
             cmd->Accept(&printer);
             raw.Drain();
+            drained = true;
             const std::string_view printed = std::string_view(text.Text).substr(begin);
             // The term alone, between the command's own text, which is checked to be where it is.
             const bool framed = printed.size() >= kOpen.size() + kClose.size() &&
