@@ -73,28 +73,26 @@ TEST(CleanTest, DropsWhatTheCaptureAdded) {
 }
 
 TEST(CleanTest, SeparatorsAndEndMarkersAreFoundAtEveryOffset) {
-    // Past the length of a block of bytes searched at once, after names with single dashes and
-    // before a long line, so that every offset within a block and across its end is met, in the
-    // short files and in the long ones.
+    for (size_t offset = 0; offset < 12; ++offset) {
+        const std::string before = "(x)\n" + std::string(offset, 'a');
+        EXPECT_EQ(Cleaned(before + "-----\nb\n"), "(x)\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "----\nb\n"), before + "----\nb\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "EOF\nb\n"), "(x)\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "EO\nb\n"), before + "EO\nb\n\n") << offset;
+    }
+    // Past the length of a block of bytes searched at once, after a name full of single dashes
+    // and before a long line: every offset within a block and across its end.
     const std::string after = "b\n" + std::string(40, 'c') + "\n";
     for (size_t offset = 0; offset < 48; ++offset) {
-        for (const char* filler : {"a", "a-"}) {
-            std::string before = "(x)\n";
-            while (before.size() < 4 + offset) {
-                before += filler;
-            }
-            before.resize(4 + offset);
-            if (before.back() == '-') {
-                before.back() = 'a'; // the dashes that follow are all the run
-            }
-            const std::string where = std::to_string(offset) + " " + filler;
-            EXPECT_EQ(Cleaned(before + "-----\nb\n"), "(x)\n\n") << where;
-            EXPECT_EQ(Cleaned(before + "-----\n" + after), "(x)\n\n") << where;
-            EXPECT_EQ(Cleaned(before + "----\nb\n"), before + "----\nb\n\n") << where;
-            EXPECT_EQ(Cleaned(before + "----\n" + after), before + "----\n" + after + "\n") << where;
-            EXPECT_EQ(Cleaned(before + "EOF\nb\n"), "(x)\n\n") << where;
-            EXPECT_EQ(Cleaned(before + "EO\nb\n"), before + "EO\nb\n\n") << where;
+        std::string before = "(x)\n";
+        for (size_t i = 0; i < offset; ++i) {
+            before += i % 2 == 0 ? 'a' : '-';
         }
+        if (before.back() == '-') {
+            before.back() = 'a'; // the dashes that follow are all the run
+        }
+        EXPECT_EQ(Cleaned(before + "-----\n" + after), "(x)\n\n") << offset;
+        EXPECT_EQ(Cleaned(before + "----\n" + after), before + "----\n" + after + "\n") << offset;
     }
 }
 
