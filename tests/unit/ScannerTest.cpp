@@ -234,6 +234,7 @@ TEST(ScannerTest, CharactersThatBeginNoTokenAreBadOneAtATime) {
     std::vector<Scanned> tokens = Tokenise(std::string("\0x", 2));
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].Kind, Token::TK_BAD_CHAR);
+    EXPECT_EQ(tokens[0].Text, "");
     EXPECT_EQ(tokens[0].Col, 1);
     EXPECT_EQ(tokens[1].Kind, Token::TK_SYMBOL);
 
