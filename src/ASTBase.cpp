@@ -31,13 +31,11 @@ void* FromNewBlock(std::size_t rounded) {
     Pools& pools = ThreadPools;
     const std::size_t size = pools.NextBlockSize == 0 ? kFirstBlockSize : pools.NextBlockSize;
     // What is left of the previous block (less than one node) is given up.
-    pools.Unused = static_cast<char*>(PageArena::Process().Take(size));
-    pools.UnusedSize = size;
+    char* const block = static_cast<char*>(PageArena::Process().Take(size));
+    pools.Unused = block + rounded;
+    pools.UnusedEnd = block + size;
     pools.NextBlockSize = std::min(2 * size, kBlockSize);
-    void* node = pools.Unused;
-    pools.Unused += rounded;
-    pools.UnusedSize -= rounded;
-    return node;
+    return block;
 }
 
 } // namespace NodePool

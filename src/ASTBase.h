@@ -28,7 +28,7 @@ struct FreeBlock {
 struct Pools {
     FreeBlock* Free[kLargestPooled / kGrain + 1];
     char* Unused;
-    std::size_t UnusedSize;
+    char* UnusedEnd;
     std::size_t NextBlockSize; ///< zero until the first block
 };
 
@@ -64,10 +64,9 @@ public:
                 return block;
             }
             const std::size_t rounded = sizeClass * NodePool::kGrain;
-            if (pools.UnusedSize >= rounded) {
+            if (static_cast<std::size_t>(pools.UnusedEnd - pools.Unused) >= rounded) {
                 void* node = pools.Unused;
                 pools.Unused += rounded;
-                pools.UnusedSize -= rounded;
                 return node;
             }
             return NodePool::FromNewBlock(rounded);
