@@ -365,34 +365,52 @@ void PrintVisitor::VisitFunTerm(const FunTerm* node) {
     PrintArguments(*node);
 }
 
-// Each argument's space goes out with its first token.
+inline bool PrintVisitor::PrintLeafArgument(const Term& term) {
+    if (term.Kind == TERMKIND_SYMBOL) {
+        Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol);
+        return true;
+    }
+    if (term.Kind == TERMKIND_LITERAL) {
+        const std::string& text = static_cast<const LiteralTerm&>(term).TheLiteral->LiteralString;
+        // As VisitLiteral writes it: only a negative number differs in SMT-LIB.
+        if (!SmtLibNumerals || text.empty() || text[0] != '-') {
+            Raw.Put(' ', text);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each argument's space goes out with its first token. An application among the arguments is
+// written here too, a level deeper than the call, so that applications of names and literals
+// only (most of them) cost no call of their own.
 void PrintVisitor::PrintArguments(const FunTerm& node) {
     for (const TermUPtr& arg : node.Args) {
         const Term& term = *arg;
-        switch (term.Kind) {
-        case TERMKIND_SYMBOL:
-            Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol);
-            continue;
-        case TERMKIND_FUN: {
-            const auto& app = static_cast<const FunTerm&>(term);
-            Raw.Put(' ', '(', app.FunName);
-            PrintArguments(app);
+        if (PrintLeafArgument(term)) {
             continue;
         }
-        case TERMKIND_LITERAL: {
-            const std::string& text = static_cast<const LiteralTerm&>(term).TheLiteral->LiteralString;
-            // As VisitLiteral writes it: only a negative number differs in SMT-LIB.
-            if (!SmtLibNumerals || text.empty() || text[0] != '-') {
-                Raw.Put(' ', text);
+        if (term.Kind != TERMKIND_FUN) {
+            Raw << ' ';
+            PrintTerm(term);
+            continue;
+        }
+        const auto& app = static_cast<const FunTerm&>(term);
+        Raw.Put(' ', '(', app.FunName);
+        for (const TermUPtr& inner : app.Args) {
+            if (PrintLeafArgument(*inner)) {
                 continue;
             }
-            break;
+            if (inner->Kind == TERMKIND_FUN) {
+                const auto& innerApp = static_cast<const FunTerm&>(*inner);
+                Raw.Put(' ', '(', innerApp.FunName);
+                PrintArguments(innerApp);
+                continue;
+            }
+            Raw << ' ';
+            PrintTerm(*inner);
         }
-        case TERMKIND_LET:
-            break;
-        }
-        Raw << ' ';
-        PrintTerm(term);
+        Raw << ')';
     }
     Raw << ')';
 }

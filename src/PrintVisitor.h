@@ -52,6 +52,9 @@ private:
     void PrintTerm(const Term& term);
     /// The arguments of an application and its closing parenthesis.
     void PrintArguments(const FunTerm& node);
+    /// Writes a name or a literal among arguments with the space before it, as PrintTerm would
+    /// write it; anything else is left to the caller (false).
+    bool PrintLeafArgument(const Term& term);
     void Indent() { Raw.Indent(IndentLevel); }
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine() { Raw.NewLine(); }
