@@ -483,3 +483,46 @@ TEST(PrintVisitorTest, CompiledInvConstraintRejectsATransitionOfTheWrongArity) {
         EXPECT_NE(std::string(e.what()).find("takes 2 arguments instead of 4"), std::string::npos) << e.what();
     }
 }
+
+// Arguments are written by loops a level deep and by recursion below that: every kind of term, at
+// every depth, in both numeral forms, reads as one written alone within its applications.
+TEST(PrintVisitorTest, ArgumentsOfEveryKindAtEveryDepth) {
+    struct Case {
+        const char* Name;
+        TermUPtr (*Make)();
+    };
+    const Case leaves[] = {
+        {"symbol", [] { return Sym("x_a_name_longer_than_sixteen_bytes"); }},
+        {"literal", [] { return IntLit("7"); }},
+        {"negative literal", [] { return IntLit("-7"); }},
+        {"nullary application", [] { return App("c", Terms()); }},
+        {"let", [] {
+             std::vector<std::unique_ptr<LetBindingTerm>> bindings;
+             bindings.push_back(std::make_unique<LetBindingTerm>(Loc(), "b", Int(), IntLit("-3")));
+             return TermUPtr(std::make_unique<LetTerm>(Loc(), std::move(bindings), App("g", Terms(Sym("b"), IntLit("-1"))), nullptr));
+         }},
+    };
+    for (bool smtLib : {false, true}) {
+        for (const Case& leaf : leaves) {
+            std::ostringstream aloneOut;
+            {
+                PrintVisitor alone(aloneOut, nullptr, false, false, smtLib);
+                leaf.Make()->Accept(&alone);
+            }
+            for (int depth = 1; depth <= 4; ++depth) {
+                TermUPtr term = leaf.Make();
+                std::string expected = aloneOut.str();
+                for (int level = 0; level < depth; ++level) {
+                    term = App("f", Terms(Sym("a"), std::move(term), IntLit(level % 2 ? "-2" : "2")));
+                    expected = "(f a " + expected + (level % 2 ? (smtLib ? " (- 2))" : " -2)") : " 2)");
+                }
+                std::ostringstream out;
+                {
+                    PrintVisitor printer(out, nullptr, false, false, smtLib);
+                    term->Accept(&printer);
+                }
+                EXPECT_EQ(out.str(), expected) << leaf.Name << " at depth " << depth << (smtLib ? " in SMT-LIB" : "");
+            }
+        }
+    }
+}
