@@ -152,14 +152,27 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
 // The search recurses once per level of the answer, through this function: the work that needs
 // room on the stack is kept in the helpers it calls, so that deep answers fit the stack.
 bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal) {
-    std::unique_ptr<MemoKey> key = MakeMemoKey(term, nonTerminal);
-    if (!key) {
-        return false;
-    }
-    if (const MemoEntry* known = FindMemo(*key)) {
-        Count(known->Matches);
-        Recycle(std::move(key));
-        return known->Matched;
+    // Nearly every entry is the first for its term (no non-terminal of it entered yet): that key
+    // needs no list of entered ones and has a memo of its own, without allocations.
+    const bool first = Entered.empty() || Entered.back().first != term;
+    uint32_t varMapState = 0;
+    std::unique_ptr<MemoKey> key;
+    if (first) {
+        varMapState = CurrentVarMapState();
+        if (const FirstEntry* known = FindFirstEntry(term, nonTerminal, varMapState)) {
+            Count(known->Matches);
+            return known->Matched;
+        }
+    } else {
+        key = MakeMemoKey(term, nonTerminal);
+        if (!key) {
+            return false;
+        }
+        if (const MemoEntry* known = FindMemo(*key)) {
+            Count(known->Matches);
+            Recycle(std::move(key));
+            return known->Matched;
+        }
     }
     const int64_t matchedBefore = TotalMatched;
     Entered.emplace_back(term, nonTerminal);
@@ -171,8 +184,72 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
         }
     }
     Entered.pop_back();
-    Remember(std::move(key), matched, TotalMatched - matchedBefore);
+    if (first) {
+        // As in Remember: only while VarMap is as it was.
+        if (CurrentVarMapState() == varMapState) {
+            RememberFirstEntry(term, nonTerminal, varMapState, matched, TotalMatched - matchedBefore);
+        }
+    } else {
+        Remember(std::move(key), matched, TotalMatched - matchedBefore);
+    }
     return matched;
+}
+
+namespace {
+
+size_t FirstEntryHash(const void* term, const void* nonTerminal, uint32_t varMapState) {
+    // Nodes lie at multiples of their size: every bit of the pointers is mixed into the low ones.
+    uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(term));
+    hash ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(nonTerminal)) * 0x9e3779b97f4a7c15ULL;
+    hash ^= static_cast<uint64_t>(varMapState) << 40;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return static_cast<size_t>(hash);
+}
+
+} // namespace
+
+const GrammarVisitor::FirstEntry* GrammarVisitor::FindFirstEntry(const Term* term, const NTDef* nonTerminal,
+                                                                 uint32_t varMapState) const {
+    if (FirstEntries.empty()) {
+        return nullptr;
+    }
+    const size_t mask = FirstEntries.size() - 1;
+    for (size_t i = FirstEntryHash(term, nonTerminal, varMapState) & mask;; i = (i + 1) & mask) {
+        const FirstEntry& slot = FirstEntries[i];
+        if (slot.TheTerm == nullptr) {
+            return nullptr;
+        }
+        if (slot.TheTerm == term && slot.NonTerminal == nonTerminal && slot.VarMapState == varMapState) {
+            return &slot;
+        }
+    }
+}
+
+void GrammarVisitor::RememberFirstEntry(const Term* term, const NTDef* nonTerminal, uint32_t varMapState,
+                                        bool matched, int64_t matches) {
+    // At most half full, so that a probe meets an empty slot soon.
+    if (2 * (FirstEntryCount + 1) > FirstEntries.size()) {
+        std::vector<FirstEntry> old(std::max<size_t>(64, 2 * FirstEntries.size()));
+        old.swap(FirstEntries);
+        FirstEntryCount = 0;
+        for (const FirstEntry& slot : old) {
+            if (slot.TheTerm != nullptr) {
+                RememberFirstEntry(slot.TheTerm, slot.NonTerminal, slot.VarMapState, slot.Matched, slot.Matches);
+            }
+        }
+    }
+    const size_t mask = FirstEntries.size() - 1;
+    size_t i = FirstEntryHash(term, nonTerminal, varMapState) & mask;
+    for (; FirstEntries[i].TheTerm != nullptr; i = (i + 1) & mask) {
+        const FirstEntry& slot = FirstEntries[i];
+        if (slot.TheTerm == term && slot.NonTerminal == nonTerminal && slot.VarMapState == varMapState) {
+            return; // the first outcome stays, as an emplace keeps it
+        }
+    }
+    FirstEntries[i] = FirstEntry{term, nonTerminal, varMapState, matched, matches};
+    ++FirstEntryCount;
 }
 
 std::unique_ptr<GrammarVisitor::MemoKey> GrammarVisitor::MakeMemoKey(const Term* term, const NTDef* nonTerminal) {
@@ -218,14 +295,12 @@ void GrammarVisitor::Recycle(std::unique_ptr<MemoKey> key) {
     SpareKeys.push_back(std::move(key));
 }
 
-uint32_t GrammarVisitor::CurrentVarMapState() {
-    if (VarMapChanged) {
-        std::vector<std::pair<std::string, std::string>> content(VarMap.begin(), VarMap.end());
-        std::sort(content.begin(), content.end());
-        auto inserted = VarMapStates.emplace(std::move(content), static_cast<uint32_t>(VarMapStates.size()));
-        VarMapState = inserted.first->second;
-        VarMapChanged = false;
-    }
+uint32_t GrammarVisitor::NumberVarMap() {
+    std::vector<std::pair<std::string, std::string>> content(VarMap.begin(), VarMap.end());
+    std::sort(content.begin(), content.end());
+    auto inserted = VarMapStates.emplace(std::move(content), static_cast<uint32_t>(VarMapStates.size()));
+    VarMapState = inserted.first->second;
+    VarMapChanged = false;
     return VarMapState;
 }
 

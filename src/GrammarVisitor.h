@@ -99,7 +99,9 @@ private:
     void EraseVariable(const std::string& name);
     void SetVariable(const std::string& name, const std::string& value);
     /// A number that stands for the content of VarMap.
-    uint32_t CurrentVarMapState();
+    uint32_t CurrentVarMapState() { return VarMapChanged ? NumberVarMap() : VarMapState; }
+    /// Numbers the content of VarMap after a change.
+    [[gnu::noinline]] uint32_t NumberVarMap();
     bool SameOutsideLet(const std::unordered_map<std::string, std::string>& before, const LetGTerm* gterm) const;
     static bool NextPairing(std::vector<size_t>& pairing);
     bool MatchVariable(const SymbolTerm* term, const VariableGTerm* gterm);
@@ -131,10 +133,22 @@ private:
         bool Matched;
         int64_t Matches;
     };
+    /// A memo slot for a key whose term had no non-terminal entered; empty while TheTerm is null.
+    struct FirstEntry {
+        const Term* TheTerm = nullptr;
+        const NTDef* NonTerminal = nullptr;
+        uint32_t VarMapState = 0;
+        bool Matched = false;
+        int64_t Matches = 0;
+    };
 
     /// Null when the non-terminal was already entered for this term.
     [[gnu::noinline]] std::unique_ptr<MemoKey> MakeMemoKey(const Term* term, const NTDef* nonTerminal);
     [[gnu::noinline]] const MemoEntry* FindMemo(const MemoKey& key) const;
+    [[gnu::noinline]] const FirstEntry* FindFirstEntry(const Term* term, const NTDef* nonTerminal,
+                                                       uint32_t varMapState) const;
+    [[gnu::noinline]] void RememberFirstEntry(const Term* term, const NTDef* nonTerminal, uint32_t varMapState,
+                                              bool matched, int64_t matches);
     [[gnu::noinline]] void Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches);
     /// Keeps a key done with for the next MakeMemoKey.
     [[gnu::noinline]] void Recycle(std::unique_ptr<MemoKey> key);
@@ -153,6 +167,10 @@ private:
     /// The memo's nodes, never erased: taken in blocks and freed all at once.
     std::pmr::monotonic_buffer_resource MemoMemory;
     std::pmr::unordered_map<MemoKey, MemoEntry, MemoKeyHash> Memo{&MemoMemory};
+    /// The same for the keys without non-terminals entered for their term, open addressing in a
+    /// power of two of slots (none until the first is kept).
+    std::vector<FirstEntry> FirstEntries;
+    size_t FirstEntryCount = 0;
     /// Keys whose search is over, for the next ones: one per non-terminal entered.
     std::vector<std::unique_ptr<MemoKey>> SpareKeys;
     std::map<std::vector<std::pair<std::string, std::string>>, uint32_t> VarMapStates;
