@@ -149,6 +149,34 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
     return Adheres;
 }
 
+namespace {
+
+/// Whether matching the term against the expansion fails before anything is counted, looked up
+/// or bound: a term of another shape, an application of another function or arity. The search
+/// tries every alternative in turn, and most fail so.
+inline bool FailsAtOnce(const Term* term, const GTerm* gterm) {
+    const GTermKind kind = gterm->Kind;
+    switch (term->Kind) {
+    case TERMKIND_FUN: {
+        if (kind != GTERMKIND_FUN) {
+            return kind != GTERMKIND_SYMBOL;
+        }
+        const FunTerm* application = static_cast<const FunTerm*>(term);
+        const FunGTerm* grammar = static_cast<const FunGTerm*>(gterm);
+        return grammar->Args.size() != application->Args.size() || grammar->FunName != application->FunName;
+    }
+    case TERMKIND_LITERAL:
+        return kind != GTERMKIND_LITERAL && kind != GTERMKIND_CONSTANT && kind != GTERMKIND_SYMBOL;
+    case TERMKIND_SYMBOL:
+        return kind != GTERMKIND_VARIABLE && kind != GTERMKIND_SYMBOL;
+    case TERMKIND_LET:
+        return kind != GTERMKIND_LET && kind != GTERMKIND_SYMBOL;
+    }
+    return false;
+}
+
+} // namespace
+
 // The search recurses once per level of the answer, through this function: the work that needs
 // room on the stack is kept in the helpers it calls, so that deep answers fit the stack.
 bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal) {
@@ -178,6 +206,12 @@ bool GrammarVisitor::MatchNonTerminal(const Term* term, const NTDef* nonTerminal
     Entered.emplace_back(term, nonTerminal);
     bool matched = false;
     for (const GTermUPtr& expansion : nonTerminal->Expansions) {
+        if (FailsAtOnce(term, expansion.get())) {
+            // What the visit would leave behind.
+            CurGTerm = expansion.get();
+            Adheres = false;
+            continue;
+        }
         if (Match(term, expansion.get())) {
             matched = true;
             break;
