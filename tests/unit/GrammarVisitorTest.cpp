@@ -117,6 +117,23 @@ TEST(GrammarVisitorTest, SearchesAlternativesInOrderAndCountsAbandonedMatches) {
     });
 }
 
+TEST(GrammarVisitorTest, ANonTerminalEnteredAgainForTheSameTermFailsThatAlternative) {
+    // Start, A and B lead to each other without consuming anything: entering one a second time for
+    // one term fails that alternative, and the search goes on with the next.
+    const char* const cycle = "(set-logic LIA)\n"
+                              "(synth-fun f ((x Int)) Int ((Start Int (A (+ Start Start))) (A Int (B 1))"
+                              " (B Int (Start (- A A) x))))\n";
+    ExpectCases({
+        {"variable at the end of the cycle", With(cycle, "(define-fun answer ((a Int)) Int a)").c_str(), true, 1},
+        {"literal in the middle", With(cycle, "(define-fun answer ((a Int)) Int 1)").c_str(), true, 1},
+        {"application after the cycle", With(cycle, "(define-fun answer ((a Int)) Int (+ a 1))").c_str(), true, 3},
+        {"application inside the cycle", With(cycle, "(define-fun answer ((a Int)) Int (- 1 (+ a a)))").c_str(),
+         true, 5},
+        {"operator outside the grammar", With(cycle, "(define-fun answer ((a Int)) Int (* a 1))").c_str(), false, 0},
+        {"literal outside the grammar", With(cycle, "(define-fun answer ((a Int)) Int (- a 2))").c_str(), false, 0},
+    });
+}
+
 TEST(GrammarVisitorTest, NamesOutsideTheArgumentsNeverMatchAPlainGrammarSymbol) {
     // y is a declared variable that the grammar names, but neither an argument nor a non-terminal.
     const char* grammar = "(set-logic LIA)\n(declare-var y Int)\n"
