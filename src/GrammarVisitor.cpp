@@ -263,8 +263,9 @@ const GrammarVisitor::FirstEntry* GrammarVisitor::FindFirstEntry(const Term* ter
 
 void GrammarVisitor::RememberFirstEntry(const Term* term, const NTDef* nonTerminal, uint32_t varMapState,
                                         bool matched, int64_t matches) {
-    // At most half full, so that a probe meets an empty slot soon.
-    if (2 * (FirstEntryCount + 1) > FirstEntries.size()) {
+    // At most three quarters full: a probe still meets an empty slot soon, and a large answer's
+    // table touches fewer fresh pages.
+    if (4 * (FirstEntryCount + 1) > 3 * FirstEntries.size()) {
         std::vector<FirstEntry> old(std::max<size_t>(64, 2 * FirstEntries.size()));
         old.swap(FirstEntries);
         FirstEntryCount = 0;
