@@ -7,7 +7,8 @@
 // Each line of PLAN is tab-separated: mode, file, bytes, tool, then the command and its
 // arguments. Lines of one mode and file form a case; the tools of a case run right after one
 // another, their order turned by one each round, so that a slow spell of the machine hits every
-// tool alike. Mode "post-processing" cases are run ANSWER_ROUNDS times, all others ROUNDS times.
+// tool alike. Mode "post-processing" cases are run ANSWER_ROUNDS times, all others ROUNDS times;
+// the answers that look worst after those few calls are then called up to ROUNDS times.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -155,6 +156,53 @@ void PrintRatios(const std::string& label, const std::vector<const Case*>& cases
     std::printf(rejected > 0 ? ", %zu rejected by %s)\n" : ")\n", rejected, other.c_str());
 }
 
+/// Pelorin's median over the other tool's for one case; 0 where either is missing or the other
+/// tool rejected the file.
+double RatioOf(const Case& c, const std::string& other) {
+    const Call* pelorin = c.Find(kPelorin);
+    const Call* base = c.Find(other);
+    if (pelorin == nullptr || base == nullptr || base->Failures > 0 || Median(base->Millis) <= 0) {
+        return 0;
+    }
+    return Median(pelorin->Millis) / Median(base->Millis);
+}
+
+/// The answers that look worst after their few calls, against the floor and against cvc4 (all
+/// files, and files over 50 KB): a median of three calls is often a slow spell of the machine, so
+/// these are called again until they have as many calls as a sample case, before the worst file
+/// is named. Returns how many answers were called again.
+size_t RemeasureWorstAnswers(std::vector<Case>& cases, int rounds, int answerRounds) {
+    const size_t kCandidates = 5;
+    std::vector<Case*> chosen;
+    auto choose = [&](const std::string& other, bool largeOnly) {
+        std::vector<std::pair<double, Case*>> ranked;
+        for (Case& c : cases) {
+            if (c.Mode == kPostProcessing && (!largeOnly || c.Bytes > 50 * 1024)) {
+                ranked.emplace_back(RatioOf(c, other), &c);
+            }
+        }
+        const size_t n = std::min(kCandidates, ranked.size());
+        std::partial_sort(ranked.begin(), ranked.begin() + n, ranked.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t i = 0; i < n; ++i) {
+            if (std::find(chosen.begin(), chosen.end(), ranked[i].second) == chosen.end()) {
+                chosen.push_back(ranked[i].second);
+            }
+        }
+    };
+    choose(kFloor, false);
+    choose(kCvc4, false);
+    choose(kCvc4, true);
+    for (int round = answerRounds; round < rounds; ++round) {
+        for (Case* c : chosen) {
+            for (size_t i = 0; i < c->Calls.size(); ++i) {
+                RunOnce(c->Calls[(i + round) % c->Calls.size()]);
+            }
+        }
+    }
+    return rounds > answerRounds ? chosen.size() : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +224,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    const size_t remeasured = RemeasureWorstAnswers(cases, rounds, answerRounds);
 
     std::map<std::string, std::vector<const Case*>> byMode;
     std::vector<std::string> modes;
@@ -234,6 +284,10 @@ int main(int argc, char** argv) {
         }
         std::printf("\n%zu real answers post-processed, one process each: %.2f s (median of %d rounds per answer)\n",
                     answers.size(), total / 1000, answerRounds);
+        if (remeasured > 0) {
+            std::printf("(the %zu answers that looked worst after %d calls were called %d times before the worst was named)\n",
+                        remeasured, answerRounds, rounds);
+        }
     }
 
     std::vector<double> peaks;
