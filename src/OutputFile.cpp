@@ -3,11 +3,15 @@
 #include "PelorinParserException.h"
 #include "PrintLayout.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace PelorinParser {
@@ -91,53 +95,142 @@ OutputFile::OutputFile(const std::string& path) : Path(path) {
     // Where no temporary file can be made beside it (a directory we may not write in), or the
     // file may not be written, it is opened in place too, as a plain open would.
     if (!StagesWell(path, exists ? &info : nullptr) || !OpenTemporary(exists ? &info : nullptr)) {
-        Out.open(path, std::ios::out | std::ios::trunc);
-        if (Out.is_open() && IsNullDevice(path)) {
-            KeepLinesBuffered(Out);
+        InPlace.open(path, std::ios::out | std::ios::trunc);
+        if (InPlace.is_open() && IsNullDevice(path)) {
+            KeepLinesBuffered(InPlace);
         }
     }
-    if (!Out.is_open()) {
+    if (Out == &InPlace && !InPlace.is_open()) {
         throw PelorinParserException("Could not open output file " + Quoted(path));
     }
 }
 
 OutputFile::~OutputFile() {
     if (!Committed && !TemporaryPath.empty()) {
-        Out.close();
+        Staged.Abandon();
         std::remove(TemporaryPath.c_str());
     }
 }
 
+// The descriptor that made the file is the one written: never truncated, for ext4 takes the
+// truncation of a file as the start of a replacement and writes its data out when it is closed,
+// which then costs the next run the freeing of those blocks (with online discard, a wait for the
+// device).
 bool OutputFile::OpenTemporary(const struct stat* existing) {
     const int fd = CreateTemporaryBeside(Path, existing, TemporaryPath);
     if (fd < 0) {
         return false;
     }
-    // Opened again without truncating it: ext4 takes the truncation of a file as the start of a
-    // replacement and writes its data out when it is closed, which then costs the next run the
-    // freeing of those blocks (with online discard, a wait for the device).
-    if (close(fd) == 0) {
-        Out.open(TemporaryPath, std::ios::in | std::ios::out);
-    }
-    if (!Out.is_open()) {
-        std::remove(TemporaryPath.c_str());
-        TemporaryPath.clear();
-        return false;
-    }
-    KeepLinesBuffered(Out);
+    Staged.Attach(fd);
+    Out = &StagedStream;
+    KeepLinesBuffered(StagedStream);
     return true;
 }
 
 void OutputFile::Commit() {
-    Out.close();
-    bool written = !Out.fail();
-    if (written && !TemporaryPath.empty()) {
-        written = PutInPlace(TemporaryPath, Path);
+    bool written;
+    if (TemporaryPath.empty()) {
+        InPlace.close();
+        written = !InPlace.fail();
+    } else {
+        written = !StagedStream.fail() && Staged.Finish() && PutInPlace(TemporaryPath, Path);
     }
     if (!written) {
         throw PelorinParserException("Could not write output file " + Quoted(Path));
     }
     Committed = true;
+}
+
+OutputFile::StagedText::~StagedText() { Abandon(); }
+
+void OutputFile::StagedText::Attach(int fd) {
+    Fd = fd;
+    Failed = false;
+    // Less than this is not worth holding apart from the buffer of our own.
+    static constexpr std::size_t kLeastBorrowed = 64 * 1024;
+    Borrowed = PageArena::Process().TakeRestOfHugePage(kLeastBorrowed);
+    if (Borrowed.Data != nullptr) {
+        setp(Borrowed.Data, Borrowed.Data + Borrowed.Size);
+    } else {
+        setp(Own, Own + sizeof Own);
+    }
+}
+
+bool OutputFile::StagedText::Finish() {
+    const bool written = WriteHeld();
+    const bool closed = close(Fd) == 0;
+    Fd = -1;
+    Abandon();
+    return written && closed;
+}
+
+void OutputFile::StagedText::Abandon() {
+    if (Fd >= 0) {
+        close(Fd);
+        Fd = -1;
+    }
+    setp(nullptr, nullptr);
+    PageArena::Process().GiveBack(Borrowed);
+    Borrowed = {};
+}
+
+OutputFile::StagedText::int_type OutputFile::StagedText::overflow(int_type c) {
+    if (pbase() == nullptr || !WriteHeld()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize OutputFile::StagedText::xsputn(const char* text, std::streamsize size) {
+    // A large piece (such as a whole text printed elsewhere) is not worth a copy: it goes to the
+    // file with what is held, in one call.
+    static constexpr std::size_t kStraight = 16 * 1024;
+    const auto bytes = static_cast<std::size_t>(size);
+    if (bytes < kStraight && bytes < Capacity()) {
+        if (bytes > static_cast<std::size_t>(epptr() - pptr()) && !WriteHeld()) {
+            return 0;
+        }
+        std::memcpy(pptr(), text, bytes);
+        pbump(static_cast<int>(bytes));
+        return size;
+    }
+    const auto held = static_cast<std::size_t>(pptr() - pbase());
+    setp(pbase(), epptr());
+    return WriteAll(pbase(), held, text, bytes) ? size : 0;
+}
+
+bool OutputFile::StagedText::WriteHeld() {
+    const auto held = static_cast<std::size_t>(pptr() - pbase());
+    setp(pbase(), epptr());
+    return WriteAll(pbase(), held, nullptr, 0);
+}
+
+bool OutputFile::StagedText::WriteAll(const char* first, std::size_t firstSize, const char* second,
+                                      std::size_t secondSize) {
+    while (!Failed && firstSize + secondSize > 0) {
+        iovec pieces[2] = {{const_cast<char*>(first), firstSize}, {const_cast<char*>(second), secondSize}};
+        const ssize_t done = firstSize == 0 ? write(Fd, second, secondSize)
+                             : secondSize == 0 ? write(Fd, first, firstSize)
+                                               : writev(Fd, pieces, 2);
+        if (done > 0) {
+            auto written = static_cast<std::size_t>(done);
+            const std::size_t fromFirst = std::min(written, firstSize);
+            first += fromFirst;
+            firstSize -= fromFirst;
+            written -= fromFirst;
+            second += written;
+            secondSize -= written;
+        } else if (done < 0 && errno == EINTR) {
+            continue;
+        } else {
+            Failed = true;
+        }
+    }
+    return !Failed;
 }
 
 } // namespace PelorinParser

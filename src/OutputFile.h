@@ -1,7 +1,11 @@
 #pragma once
 
+#include "PageArena.h"
+#include "PrintLayout.h"
+
 #include <fstream>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 struct stat;
@@ -27,19 +31,56 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::ostream& Stream() { return Out; }
+    std::ostream& Stream() { return *Out; }
 
     /// Closes the file and puts it in place. Throws a PelorinParserException, "Could not write
     /// output file" and the quoted path, if any byte could not be written.
     void Commit();
 
 private:
+    /// The text of a temporary file on its way to it. Nobody reads the file before it is put in
+    /// place, so the text is held as long as the memory at hand allows: each write call costs the
+    /// kernel pages of its own, and one write of the whole text costs least.
+    class StagedText : public HeldTextBuffer {
+    public:
+        StagedText() = default;
+        ~StagedText() override;
+        StagedText(const StagedText&) = delete;
+        StagedText& operator=(const StagedText&) = delete;
+
+        /// Starts holding the text for the open file.
+        void Attach(int fd);
+        /// Writes what is held and closes the file; false if any byte could not be written or
+        /// the file could not be closed.
+        bool Finish();
+        /// Closes the file without writing what is held.
+        void Abandon();
+        bool Release() override { return WriteHeld(); }
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize size) override;
+
+    private:
+        bool WriteHeld();
+        /// Both texts, one after the other.
+        bool WriteAll(const char* first, std::size_t firstSize, const char* second, std::size_t secondSize);
+
+        int Fd = -1;
+        bool Failed = false;
+        PageArena::Span Borrowed; ///< the rest of a huge page, where the parse left one
+        char Own[8192];           ///< otherwise
+    };
+
     /// False, with nothing left behind, when no temporary file can be made beside the path.
     bool OpenTemporary(const struct stat* existing);
 
     std::string Path;
     std::string TemporaryPath; ///< empty when the file is written in place
-    std::ofstream Out;
+    std::ofstream InPlace;
+    StagedText Staged;
+    std::ostream StagedStream{&Staged};
+    std::ostream* Out = &InPlace;
     bool Committed = false;
 };
 

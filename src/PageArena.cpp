@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -67,6 +68,33 @@ PageArena::Pages PageArena::StretchPages() {
 std::size_t PageArena::RoomLeft() {
     const std::lock_guard<std::mutex> guard(Lock);
     return Room;
+}
+
+PageArena::Span PageArena::TakeRestOfHugePage(std::size_t least) {
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (Stretch != Pages::Huge || Room == 0) {
+        return {};
+    }
+    const auto next = reinterpret_cast<std::uintptr_t>(Next);
+    const std::size_t rest = std::min<std::size_t>(Room, RoundUp(next + 1, kHugePage) - next);
+    // The page's last 4 KB tell whether the kernel gave it whole; a page it split is not taken.
+    unsigned char resident = 0;
+    if (rest < least || mincore(reinterpret_cast<void*>(next + rest - kPage), kPage, &resident) != 0 ||
+        (resident & 1) == 0) {
+        return {};
+    }
+    Span span{Next, rest};
+    Next += rest;
+    Room -= rest;
+    return span;
+}
+
+void PageArena::GiveBack(Span span) {
+    const std::lock_guard<std::mutex> guard(Lock);
+    if (span.Data != nullptr && span.Data + span.Size == Next) {
+        Next = span.Data;
+        Room += span.Size;
+    }
 }
 
 void PageArena::MapStretch(std::size_t need) {

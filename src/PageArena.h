@@ -33,6 +33,17 @@ public:
     /// What is left of the current stretch.
     std::size_t RoomLeft();
 
+    /// Memory that is there already, for a buffer that lives a short while: the rest of the huge
+    /// page the next chunk would come from, taken as a chunk. Empty where the stretch has no huge
+    /// pages, or where less than the least is left of it.
+    struct Span {
+        char* Data = nullptr;
+        std::size_t Size = 0;
+    };
+    Span TakeRestOfHugePage(std::size_t least);
+    /// Returns a span taken last to the stretch; one taken before a later chunk stays taken.
+    void GiveBack(Span span);
+
     /// Bytes of arena memory an input byte needs, about: nodes, their names and lists, its text.
     static constexpr std::size_t kBytesPerInputByte = 12;
     /// A huge page costs about as much as 55 faults of 4 KB pages; below twice that, it may not pay.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -22,13 +24,28 @@ void KeepLinesBuffered(std::ostream& out);
 /// Whether KeepLinesBuffered marked the stream.
 bool KeepsLinesBuffered(std::ostream& out);
 
+/// A stream buffer that holds a large text until its end (a file nobody reads before it is whole)
+/// and lets a writer put its text straight into the room after what it holds, saving a copy.
+class HeldTextBuffer : public std::streambuf {
+public:
+    /// Bytes it can hold at once.
+    std::size_t Capacity() const { return static_cast<std::size_t>(epptr() - pbase()); }
+    char* RoomBegin() const { return pptr(); }
+    char* RoomEnd() const { return epptr(); }
+    /// Holds the text written into the room, up to end.
+    void Hold(char* end) { pbump(static_cast<int>(end - pptr())); }
+    /// Hands what it holds on, so that the whole buffer is room again; false where that failed.
+    virtual bool Release() = 0;
+};
+
 /// The printers' text on its way to a stream, a token at a time. A formatted insertion costs a
 /// sentry each, and even the stream buffer's own put a call and its checks; so for a stream marked
 /// by KeepLinesBuffered the text gathers in a buffer of its own, handed over in large pieces: with
 /// Drain, and at the end of the writer's life. Any other stream (a file written in place, a string
 /// stream) gets every piece at once, and a line break flushes it, so that a reader behind a pipe
 /// sees every finished line. Like an insertion, it hands nothing to a stream that has failed, and
-/// a write that fails marks the stream bad.
+/// a write that fails marks the stream bad. Into a HeldTextBuffer of some size the text goes
+/// straight, with no buffer of its own between.
 class RawWriter {
 public:
     explicit RawWriter(std::ostream& out);
@@ -155,11 +172,15 @@ private:
     void WritePast(std::string_view text);
     void IndentPast(size_t width);
     void HandOver(const char* text, size_t size);
+    /// Makes room in Direct for a text of the given size; false where there is none.
+    bool Refill(size_t size);
 
     std::ostream& Out;
     const bool FlushLines;
+    HeldTextBuffer* const Direct; ///< or null, for text held in Held
+    /// Into Held or Direct's room; both null for Direct while none of its room is taken.
     char* Pos;
-    char* const End; ///< Held itself for a stream that gets every piece at once
+    char* End; ///< Held itself for a stream that gets every piece at once
     char Held[kCapacity];
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,58 @@ TEST_F(OutputFileTest, ADirectoryThatTookTheNameStays) {
     EXPECT_TRUE(PutInPlace(temporary.string(), path.string())) << "a free name is simply taken";
     EXPECT_EQ(Read(path), "new\n");
     EXPECT_EQ(Entries(), 1u);
+}
+
+// The text of a temporary file is held until the commit, in what memory there is; every byte
+// arrives in order however the pieces fall against the buffer's end (single characters, pieces
+// that just fit, pieces larger than the buffer), from the stream and from a printer's writer that
+// puts its text straight into the held text between them, whether a parse left a huge page to
+// borrow or not.
+TEST_F(OutputFileTest, ATemporaryFileGetsEveryPieceInOrder) {
+    PageArena::Process().ExpectInput(300 * 1024);
+    const std::size_t sizes[] = {1, 8191, 1, 8192, 3, 8193, 20000, 1, 70000, 300000, 2, 16384, 5, 3u << 20, 1};
+    const fs::path path = Dir / "pieces.sl";
+    for (const bool borrowing : {false, true}) {
+        // A chunk of the stretch taken first makes its pages and so lets the rest be borrowed.
+        if (borrowing) {
+            PageArena& arena = PageArena::Process();
+            const std::size_t room = arena.RoomLeft();
+            auto* chunk = static_cast<char*>(arena.Take(4096));
+            chunk[0] = 0;
+            if (arena.RoomLeft() == room) {
+                std::free(chunk); // from the heap: the stretch is used up
+            }
+        }
+        for (const bool printing : {false, true}) {
+            std::string expected;
+            OutputFile file(path.string());
+            auto writer = std::make_unique<RawWriter>(file.Stream());
+            for (std::size_t i = 0; i < std::size(sizes); ++i) {
+                std::string piece(sizes[i], static_cast<char>('a' + i));
+                piece.back() = '\n';
+                if (printing && i % 3 != 2) {
+                    if (sizes[i] == 1) {
+                        *writer << piece[0];
+                    } else {
+                        *writer << piece;
+                    }
+                } else {
+                    writer->Drain();
+                    if (sizes[i] == 1) {
+                        file.Stream().put(piece[0]);
+                    } else {
+                        file.Stream().write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                    }
+                }
+                expected += piece;
+            }
+            writer.reset();
+            file.Commit();
+            EXPECT_EQ(Read(path) == expected, true)
+                << (borrowing ? "borrowing" : "own buffer") << (printing ? ", printing" : "");
+            EXPECT_EQ(Entries(), 1u);
+        }
+    }
 }
 
 // A file we may not write fails to open, as a plain open of it would; it is not replaced.

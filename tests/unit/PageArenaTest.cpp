@@ -157,6 +157,37 @@ TEST(PageArenaTest, WithoutHugePagesEachChunkOfTheStretchIsPopulatedAsItIsTaken)
     EXPECT_FALSE(Resident(inside + 8192 + 4096));
 }
 
+// The rest of a huge page is lent only where it is there already, and comes back only when
+// nothing was taken after it: a later chunk must never be handed out twice.
+TEST(PageArenaTest, TheRestOfAHugePageIsLentOnlyWhereItIsThereAndComesBackOnlyIfLast) {
+    PageArena arena;
+    EXPECT_EQ(arena.TakeRestOfHugePage(4096).Data, nullptr) << "no stretch";
+    arena.ExpectInput(300 * 1024);
+    auto* first = static_cast<char*>(arena.Take(64 * 1024));
+    first[0] = 1;
+    if (arena.StretchPages() != PageArena::Pages::Huge) {
+        EXPECT_EQ(arena.TakeRestOfHugePage(4096).Data, nullptr) << "ordinary pages are not lent";
+        return;
+    }
+    const std::size_t room = arena.RoomLeft();
+    EXPECT_EQ(arena.TakeRestOfHugePage(PageArena::kHugePage).Data, nullptr) << "less than the least is left";
+    const PageArena::Span span = arena.TakeRestOfHugePage(4096);
+    ASSERT_EQ(span.Data, first + 64 * 1024);
+    EXPECT_EQ(span.Size, PageArena::kHugePage - 64 * 1024) << "up to the end of the page, not of the stretch";
+    EXPECT_TRUE(Resident(span.Data + span.Size - 1));
+    EXPECT_EQ(arena.RoomLeft(), room - span.Size);
+    arena.GiveBack(span);
+    EXPECT_EQ(arena.RoomLeft(), room);
+    EXPECT_EQ(arena.Take(16), span.Data) << "what came back is taken again";
+
+    const PageArena::Span second = arena.TakeRestOfHugePage(4096);
+    ASSERT_NE(second.Data, nullptr);
+    char* after = static_cast<char*>(arena.Take(16));
+    EXPECT_EQ(after, second.Data + second.Size);
+    arena.GiveBack(second);
+    EXPECT_EQ(static_cast<char*>(arena.Take(16)), after + 16) << "a span taken before a chunk stays taken";
+}
+
 using PageArenaFacadeTest = FreshRegistryTest;
 
 TEST_F(PageArenaFacadeTest, ALargeFileIsReadIntoHugePagesWithItsTextsIntact) {
