@@ -11,7 +11,18 @@
 #include <cstdlib>
 #include <new>
 
+#include <malloc.h>
+
 namespace {
+
+// Large blocks (a benchmark's cleaned copy while it is made, the compiled text kept for the
+// query) come from the heap too, not from a mapping each: a block freed is there for the next
+// one with its pages already in, where a mapping of its own would be faulted in page by page and
+// handed back. Past the largest threshold the C library takes, blocks are mapped as before.
+const bool LargeBlocksFromTheHeap = [] {
+    constexpr int kThreshold = 32 << 20;
+    return mallopt(M_MMAP_THRESHOLD, kThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, 2 * kThreshold) == 1;
+}();
 
 // Each block starts with a header holding its size class, so that an unsized delete finds it;
 // the header keeps the alignment new owes every block.
