@@ -59,39 +59,6 @@ std::unique_ptr<SortExpr> MakeBVSort(std::string_view widthText) {
     return std::make_unique<BVSortExpr>(Here(), width);
 }
 
-uint32_t BVLiteralWidth(std::string_view text) {
-    const size_t digits = text.size() - 2;
-    return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
-}
-
-namespace {
-
-LiteralSortRef LiteralSort(int kind, std::string_view text) {
-    switch (kind) {
-    case TK_INT_LITERAL:
-        return LiteralSortRef::Shared(SORTKIND_INT);
-    case TK_BOOL_LITERAL:
-        return LiteralSortRef::Shared(SORTKIND_BOOL);
-    case TK_BV_LITERAL:
-        return LiteralSortRef::BitVector(BVLiteralWidth(text));
-    case TK_REAL_LITERAL:
-        return LiteralSortRef::Shared(SORTKIND_REAL);
-    default:
-        return LiteralSortRef::Shared(SORTKIND_STRING);
-    }
-}
-
-} // namespace
-
-std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text) {
-    return std::make_unique<Literal>(Here(), text, LiteralSort(kind, text));
-}
-
-std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text) {
-    const SourceLocation at = Here();
-    return std::make_unique<LiteralTerm>(at, at, text, LiteralSort(kind, text));
-}
-
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
                                          const SourceLocation& at) {
     std::string text;

@@ -166,13 +166,40 @@ bool IsOptionValue(std::string_view text);
 std::unique_ptr<SortExpr> MakeBVSort(std::string_view widthText);
 
 /// The width of a #b or #x literal.
-uint32_t BVLiteralWidth(std::string_view text);
+inline uint32_t BVLiteralWidth(std::string_view text) {
+    const size_t digits = text.size() - 2;
+    return static_cast<uint32_t>(text[1] == 'x' ? 4 * digits : digits);
+}
+
+/// The sort of a literal token of that kind.
+inline LiteralSortRef SortOfLiteralToken(int kind, std::string_view text) {
+    switch (kind) {
+    case TK_INT_LITERAL:
+        return LiteralSortRef::Shared(SORTKIND_INT);
+    case TK_BOOL_LITERAL:
+        return LiteralSortRef::Shared(SORTKIND_BOOL);
+    case TK_BV_LITERAL:
+        return LiteralSortRef::BitVector(BVLiteralWidth(text));
+    case TK_REAL_LITERAL:
+        return LiteralSortRef::Shared(SORTKIND_REAL);
+    default:
+        return LiteralSortRef::Shared(SORTKIND_STRING);
+    }
+}
+
+// Inline, as the parser makes one for every literal token and names the kind where it does,
+// which picks the sort without a call or a switch.
 
 /// The literal of a token of one of the literal kinds, with the sort of that kind.
-std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text);
+inline std::unique_ptr<Literal> MakeLiteral(int kind, std::string_view text) {
+    return std::make_unique<Literal>(Here(), text, SortOfLiteralToken(kind, text));
+}
 
 /// The term of such a literal.
-std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text);
+inline std::unique_ptr<Term> MakeLiteralTerm(int kind, std::string_view text) {
+    const SourceLocation at = Here();
+    return std::make_unique<LiteralTerm>(at, at, text, SortOfLiteralToken(kind, text));
+}
 
 /// The enumeration literal T::V; its sort names T.
 std::unique_ptr<Literal> MakeEnumLiteral(std::string_view sortName, std::string_view constructor,
