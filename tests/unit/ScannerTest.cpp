@@ -249,6 +249,15 @@ TEST(ScannerTest, CommentsRunToTheEndOfTheirLine) {
     std::vector<Scanned> tokens = Tokenise(";;\n;\nx");
     EXPECT_EQ(tokens[0].Line, 3);
     EXPECT_EQ(tokens[0].Col, 1);
+    // A zero byte is comment text too, also beyond the first piece of a long comment.
+    for (const std::string& comment : {std::string("; a\0b", 5), ";" + std::string(70, 'c') + std::string("\0\0d", 3)}) {
+        SCOPED_TRACE(comment.size());
+        tokens = Tokenise(comment + "\nx");
+        ASSERT_EQ(tokens.size(), 2u);
+        EXPECT_EQ(tokens[0].Kind, Token::TK_SYMBOL);
+        EXPECT_EQ(tokens[0].Line, 2);
+        EXPECT_EQ(tokens[0].Col, 1);
+    }
 }
 
 TEST(ScannerTest, CountersGiveTheLineAndTheColumnAfterEachToken) {
