@@ -111,7 +111,10 @@ static void yyerror(ParseLists& lists, const char* message);
 }
 
 /* The lookahead's value is a text from the first token on; tokens without a text leave it as is. */
-%initial-action { yylval.text = TextRef{nullptr, 0}; }
+%initial-action {
+    yylval.text = TextRef{nullptr, 0};
+    GUARDED(StartScanner();)
+}
 
 %destructor { delete $$; } <program> <cmd> <sort> <arg> <literal> <term> <letBinding> <gterm> <letGBinding> <ntDef>
 

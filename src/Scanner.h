@@ -14,6 +14,11 @@ extern int64_t yycolnum;  ///< characters consumed on the current line
 
 namespace PelorinParser {
 
+/// Reads the input's first piece (a regular file of up to 1 MB whole) and sets the scanner up,
+/// once for each input after ResetScanner: what flex does at its first token. The parser calls it
+/// as it begins, NextToken each time.
+void StartScanner();
+
 /// The next token's kind (the parser's token numbers); value-carrying kinds leave their text
 /// in TokenText(), which stays valid until the next ResetScanner. The parser has its tokens from
 /// the scanner within it, with their texts as values, not through here.
