@@ -5,12 +5,12 @@
 
 namespace PelorinParser {
 
-SymbolGTerm::SymbolGTerm(const SourceLocation& location, std::string_view theSymbol)
+SymbolGTerm::SymbolGTerm(const SourceLocation& location, Name theSymbol)
     : GTerm(location, GTERMKIND_SYMBOL), TheSymbol(theSymbol) {}
 
 std::unique_ptr<GTerm> SymbolGTerm::Clone() const { return std::make_unique<SymbolGTerm>(Location, TheSymbol); }
 
-FunGTerm::FunGTerm(const SourceLocation& location, std::string_view funName, std::vector<GTermUPtr> args)
+FunGTerm::FunGTerm(const SourceLocation& location, Name funName, std::vector<GTermUPtr> args)
     : GTerm(location, GTERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
 
 std::unique_ptr<GTerm> FunGTerm::Clone() const {
@@ -38,7 +38,7 @@ std::unique_ptr<GTerm> VariableGTerm::Clone() const {
     return std::make_unique<VariableGTerm>(Location, CloneOrNull(Sort), VarKind);
 }
 
-LetBindingGTerm::LetBindingGTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
+LetBindingGTerm::LetBindingGTerm(const SourceLocation& location, Name varName, SortExprUPtr varSort,
                                  GTermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
 

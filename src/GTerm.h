@@ -40,22 +40,22 @@ using GTermUPtr = std::unique_ptr<GTerm>;
 
 class SymbolGTerm : public GTerm {
 public:
-    SymbolGTerm(const SourceLocation& location, std::string_view theSymbol);
+    SymbolGTerm(const SourceLocation& location, Name theSymbol);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<GTerm> Clone() const override;
 
-    std::string TheSymbol;
+    Name TheSymbol;
 };
 
 class FunGTerm : public GTerm {
 public:
-    FunGTerm(const SourceLocation& location, std::string_view funName, std::vector<GTermUPtr> args);
+    FunGTerm(const SourceLocation& location, Name funName, std::vector<GTermUPtr> args);
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<GTerm> Clone() const override;
 
-    std::string FunName;
+    Name FunName;
     std::vector<GTermUPtr> Args;
 };
 
@@ -94,12 +94,12 @@ public:
 
 class LetBindingGTerm : public ASTBase {
 public:
-    LetBindingGTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
+    LetBindingGTerm(const SourceLocation& location, Name varName, SortExprUPtr varSort,
                     GTermUPtr boundToTerm);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<LetBindingGTerm> Clone() const;
 
-    std::string VarName;
+    Name VarName;
     SortExprUPtr VarSort;
     GTermUPtr BoundToTerm;
 };

@@ -305,12 +305,12 @@ bool InVisitor::MayNameSynthFun(const std::string& name) {
 
 void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
     if (InConstraint && TheSymbolTable->ScopeCount() == ConstraintScopes) {
-        NamesOutsideLets.insert(node->TheSymbol);
+        NamesOutsideLets.insert(node->TheSymbol.view());
         return;
     }
     const SymbolTableEntry* entry = TheSymbolTable->Lookup(node->TheSymbol);
     if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {
-        ConstraintVars.emplace_back(node->TheSymbol, entry);
+        ConstraintVars.emplace_back(node->TheSymbol.view(), entry);
     }
 }
 

@@ -361,13 +361,13 @@ void PrintVisitor::PrintTerm(const Term& term) {
 }
 
 void PrintVisitor::VisitFunTerm(const FunTerm* node) {
-    Raw.Put('(', node->FunName);
+    Raw.Put('(', node->FunName.view());
     PrintArguments(*node);
 }
 
 inline bool PrintVisitor::PrintLeafArgument(const Term& term) {
     if (term.Kind == TERMKIND_SYMBOL) {
-        Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol);
+        Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol.view());
         return true;
     }
     if (term.Kind == TERMKIND_LITERAL) {
@@ -396,14 +396,14 @@ void PrintVisitor::PrintArguments(const FunTerm& node) {
             continue;
         }
         const auto& app = static_cast<const FunTerm&>(term);
-        Raw.Put(' ', '(', app.FunName);
+        Raw.Put(' ', '(', app.FunName.view());
         for (const TermUPtr& inner : app.Args) {
             if (PrintLeafArgument(*inner)) {
                 continue;
             }
             if (inner->Kind == TERMKIND_FUN) {
                 const auto& innerApp = static_cast<const FunTerm&>(*inner);
-                Raw.Put(' ', '(', innerApp.FunName);
+                Raw.Put(' ', '(', innerApp.FunName.view());
                 PrintArguments(innerApp);
                 continue;
             }

@@ -56,7 +56,7 @@ std::unique_ptr<Term> LiteralTerm::Clone() const {
 
 std::unique_ptr<Term> SymbolTerm::Clone() const { return std::make_unique<SymbolTerm>(Location, TheSymbol); }
 
-LetBindingTerm::LetBindingTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
+LetBindingTerm::LetBindingTerm(const SourceLocation& location, Name varName, SortExprUPtr varSort,
                                TermUPtr boundToTerm)
     : ASTBase(location), VarName(varName), VarSort(std::move(varSort)), BoundToTerm(std::move(boundToTerm)) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Name.h"
 #include "SortExpr.h"
 
 #include <cstddef>
@@ -111,7 +112,7 @@ private:
 class FunTerm : public Term {
 public:
     // Inline, as the parser makes one for every application.
-    FunTerm(const SourceLocation& location, std::string_view funName, TermList&& args)
+    FunTerm(const SourceLocation& location, Name funName, TermList&& args)
         : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
@@ -120,7 +121,7 @@ public:
     const SortExpr* SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const;
     std::unique_ptr<Term> Clone() const override;
 
-    std::string FunName;
+    Name FunName;
     TermList Args;
 };
 
@@ -155,18 +156,18 @@ public:
 
 class SymbolTerm : public Term {
 public:
-    SymbolTerm(const SourceLocation& location, std::string_view theSymbol)
+    SymbolTerm(const SourceLocation& location, Name theSymbol)
         : Term(location, TERMKIND_SYMBOL), TheSymbol(theSymbol) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     std::unique_ptr<Term> Clone() const override;
 
-    std::string TheSymbol;
+    Name TheSymbol;
 };
 
 class LetBindingTerm : public ASTBase {
 public:
-    LetBindingTerm(const SourceLocation& location, std::string_view varName, SortExprUPtr varSort,
+    LetBindingTerm(const SourceLocation& location, Name varName, SortExprUPtr varSort,
                    TermUPtr boundToTerm);
     void Accept(ASTVisitorBase* visitor) const override;
     std::unique_ptr<LetBindingTerm> Clone() const;
@@ -177,7 +178,7 @@ public:
     void CheckBoundSort(const SymbolTable* table, const SortExpr* termSort) const;
     void SetVarSort(SortExprUPtr sort) const;
 
-    std::string VarName;
+    Name VarName;
     /// Null until typed when the input gave no sort.
     mutable SortExprUPtr VarSort;
     TermUPtr BoundToTerm;
