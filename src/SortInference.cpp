@@ -26,7 +26,7 @@ namespace {
     throw PelorinParserException("Could not resolve identifier \"" + symbol + "\"");
 }
 
-[[gnu::always_inline]] inline const SortExpr* SymbolSort(const SymbolTable* table, const std::string& symbol) {
+[[gnu::always_inline]] inline const SortExpr* SymbolSort(const SymbolTable* table, const Name& symbol) {
     const SymbolTableEntry* entry = table->LookupInline(symbol);
     if (entry == nullptr) {
         ThrowUnresolvedName(symbol);
@@ -62,7 +62,7 @@ const ApplicationTexts kGTermTexts = {
 }
 
 /// Throws when the application's bare name is an invariant's.
-[[gnu::always_inline]] inline void CheckNotInvariant(const SymbolTable* table, const std::string& funName,
+[[gnu::always_inline]] inline void CheckNotInvariant(const SymbolTable* table, const Name& funName,
                                                      const ApplicationTexts& texts) {
     // Most tables bind no invariant: then the bare name needs no lookup in every scope.
     const SymbolTableEntry* bare = table->MayBindInvariants() ? table->Lookup(funName) : nullptr;
@@ -200,9 +200,9 @@ public:
 
     /// Fills probe; false when the application cannot be kept (other sorts, more than eight
     /// arguments, a name that does not fit).
-    static bool Keyed(const SymbolTable* table, const std::string& name, const SortExpr* const* argSorts,
+    static bool Keyed(const SymbolTable* table, const Name& name, const SortExpr* const* argSorts,
                       size_t count, Probe& probe) {
-        if (count == 0 || count > kArguments || name.empty() || name.size() > kNameRoom) {
+        if (count == 0 || count > kArguments || name.empty()) {
             return false;
         }
         for (size_t i = 0; i < count; ++i) {
@@ -224,32 +224,30 @@ public:
     bool Warm() { return Slots.Warm() != nullptr; }
 
     /// The result sort kept for the application; null when none is. Only once Warm.
-    const SortExpr* Find(const std::string& name, const Probe& probe) const {
+    const SortExpr* Find(const Name& name, const Probe& probe) const {
         const Slot& slot = Slots.Made()[SlotOf(name, probe)];
         // Codes are never 0, so equal words mean as many arguments as well as the same sorts.
         if (slot.Stamp != probe.Stamp || slot.Codes[0] != probe.Codes[0] || slot.Codes[1] != probe.Codes[1] ||
-            slot.NameLength != name.size() || !ShortText::Same(slot.Name, name.data(), name.size())) {
+            slot.Handle != name.Handle()) {
             return nullptr;
         }
         return slot.Result;
     }
 
     /// Only once Warm.
-    void Keep(const std::string& name, const Probe& probe, const SortExpr* result) {
+    void Keep(const Name& name, const Probe& probe, const SortExpr* result) {
         Slot& slot = Slots.Made()[SlotOf(name, probe)];
         slot.Stamp = probe.Stamp;
         slot.Result = result;
         slot.Codes[0] = probe.Codes[0];
         slot.Codes[1] = probe.Codes[1];
-        slot.NameLength = static_cast<uint8_t>(name.size());
-        std::memcpy(slot.Name, name.data(), name.size());
+        slot.Handle = name.Handle();
     }
 
     /// The most arguments an application kept has.
     static constexpr size_t kArguments = 8;
 
 private:
-    static constexpr size_t kNameRoom = 31;
     static constexpr uint32_t kSlotBits = 6;
 
     struct Slot {
@@ -257,10 +255,8 @@ private:
         const SortExpr* Result = nullptr; ///< owned by the entry found, which the stamp keeps
 
         uint64_t Codes[2] = {0, 0};
-        uint8_t NameLength = 0;
-        char Name[kNameRoom] = {};
+        const Name::Record* Handle = nullptr;
     };
-    static_assert(sizeof(Slot) == 64, "a slot a cache line");
 
     /// A sort's kind and width in 16 bits; 0 for the sorts that are not kept.
     static uint64_t CodeOf(const SortExpr& sort) {
@@ -289,8 +285,8 @@ private:
         return width < (1u << 12) ? 5 | width << 4 : 0;
     }
 
-    static uint32_t SlotOf(const std::string& name, const Probe& probe) {
-        const uint64_t hash = ShortText::Hash(name.data(), name.size()) ^ probe.Codes[0] * 0x9E3779B97F4A7C15u ^
+    static uint32_t SlotOf(const Name& name, const Probe& probe) {
+        const uint64_t hash = name.ShortHash() ^ probe.Codes[0] * 0x9E3779B97F4A7C15u ^
                               probe.Codes[1];
         return MemoSlots<Slot, kSlotBits>::SlotOf(hash);
     }
@@ -303,7 +299,7 @@ ApplicationMemo TheApplicationMemo;
 /// The result sort of the application of funName to the count sorts at argSorts; unresolved
 /// throws when no function takes them.
 template <typename Unresolved>
-[[gnu::always_inline]] inline const SortExpr* ApplicationResult(const SymbolTable* table, const std::string& funName,
+[[gnu::always_inline]] inline const SortExpr* ApplicationResult(const SymbolTable* table, const Name& funName,
                                                                 const SortExpr* const* argSorts, size_t count,
                                                                 const ApplicationTexts& texts, Unresolved unresolved) {
     ApplicationMemo::Probe probe;

@@ -455,15 +455,13 @@ const SymbolTableEntry* SymbolTable::LookupChained(const std::string& name) cons
 
 const SymbolTableEntry* SymbolTable::Lookup(const std::string& name) const { return LookupInline(name); }
 
-const SymbolTableEntry* SymbolTable::LookupAndKeep(const std::string& name, void* memoSlot) const {
+const SymbolTableEntry* SymbolTable::LookupAndKeep(const std::string& name, const Name::Record* handle,
+                                                   void* memoSlot) const {
     const SymbolTableEntry* entry = LookupInScopes(name);
     // A name with "@" may be a key that the theories answer for: not kept.
     auto* slot = static_cast<NameMemo::Slot*>(memoSlot);
-    if (slot != nullptr && std::find(name.begin(), name.end(), '@') == name.end()) {
-        slot->Table = Id;
-        slot->Entry = entry;
-        slot->Length = static_cast<uint8_t>(name.size());
-        std::memcpy(slot->Name, name.data(), name.size());
+    if (slot != nullptr && std::memchr(name.data(), '@', name.size()) == nullptr) {
+        NameMemo::Keep(*slot, Id, name, handle, entry);
     }
     return entry;
 }

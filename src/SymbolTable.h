@@ -209,13 +209,22 @@ public:
     const SymbolTableScope& Innermost() const { return *Scopes.back(); }
 
     const SymbolTableEntry* Lookup(const std::string& name) const;
+    const SymbolTableEntry* Lookup(const Name& name) const { return LookupInline(name); }
+    const SymbolTableEntry* Lookup(const char* name) const { return Lookup(std::string(name)); }
     /// Lookup with the memo's answer inline, for the callers that ask most often.
     [[gnu::always_inline]] const SymbolTableEntry* LookupInline(const std::string& name) const {
         NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
         if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
             return slot->Entry;
         }
-        return LookupAndKeep(name, slot);
+        return LookupAndKeep(name, nullptr, slot);
+    }
+    [[gnu::always_inline]] const SymbolTableEntry* LookupInline(const Name& name) const {
+        NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
+        if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
+            return slot->Entry;
+        }
+        return LookupAndKeep(name.str(), name.Handle(), slot);
     }
     /// Tells apart the states of what an application with arguments can find: it changes whenever
     /// a key with "@" (function keys, sort names) or a theory is bound, removed, pushed or popped,
@@ -303,8 +312,10 @@ private:
     static uint64_t NewStamp() { return ++LastStamp; }
     /// Lookup without the memo.
     const SymbolTableEntry* LookupInScopes(const std::string& name) const;
-    /// LookupInScopes, keeping the answer in the memo's slot for the name (null: none).
-    [[gnu::noinline]] const SymbolTableEntry* LookupAndKeep(const std::string& name, void* memoSlot) const;
+    /// LookupInScopes, keeping the answer in the memo's slot for the name (null: none), also for
+    /// the name's handle when not null.
+    [[gnu::noinline]] const SymbolTableEntry* LookupAndKeep(const std::string& name, const Name::Record* handle,
+                                                             void* memoSlot) const;
     /// Makes Lookup find the key's bindings again, in every table: call whenever a binding of the
     /// key is made, removed, pushed or popped.
     static void ForgetName(const std::string& key);

@@ -56,7 +56,12 @@ bool WalkMayBindInvariants(const SymbolTable& table) {
     return false;
 }
 
-const char* const kKeys[] = {"v", "x", "w", "f_@_Int", "+_@_Int_@_Int", "inv"};
+// Besides short names, one that just fits a memo slot's text and two that do not.
+const char* const kKeys[] = {"v", "x", "w", "f_@_Int", "+_@_Int_@_Int", "inv",
+                             "a_name_of_thirty_nine_characters_012345",
+                             "a_name_of_forty_characters_0123456789abc",
+                             "a_name_that_is_a_good_deal_longer_than_any_memo_slot_holds"};
+constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 std::unique_ptr<SymbolTableEntry> EntryFor(const std::string& key, std::mt19937& random) {
     if (random() % 6 == 0) {
@@ -76,7 +81,7 @@ std::unique_ptr<SymbolTableEntry> EntryFor(const std::string& key, std::mt19937&
 }
 
 void BindSome(SymbolTableScope& scope, std::mt19937& random) {
-    const std::string key = kKeys[random() % 6];
+    const std::string key = kKeys[random() % kKeyCount];
     try {
         scope.CheckedBind(key, EntryFor(key, random));
     } catch (const SymbolTableException&) {
@@ -91,6 +96,8 @@ void ExpectSameAsWalk(const SymbolTable& table, const std::string& step) {
     const std::vector<const SortExpr*> three = {intSort.get(), intSort.get(), intSort.get()};
     for (const char* key : kKeys) {
         ASSERT_EQ(table.Lookup(key), WalkLookup(table, key)) << step << " " << key;
+        // By a name of the tree, which the memo keeps by its handle.
+        ASSERT_EQ(table.Lookup(PelorinParser::Name(key)), WalkLookup(table, key)) << step << " " << key;
     }
     ASSERT_EQ(table.Lookup("ite_@_Bool_@_Int_@_Int"), WalkLookup(table, "ite_@_Bool_@_Int_@_Int")) << step;
     ASSERT_EQ(table.LookupFun("f", one), WalkLookupFun(table, "f", one)) << step;
@@ -143,7 +150,7 @@ TEST(DeepScopesTest, LookupsAgreeWithAWalkOverEveryScope) {
         case 6: {
             SymbolTableScope& scope = table.ScopeAt(random() % depth);
             if (random() % 2) {
-                scope.Erase(kKeys[random() % 6]);
+                scope.Erase(kKeys[random() % kKeyCount]);
             } else {
                 scope.EraseIf([](const SymbolTableEntry* entry) {
                     return entry != nullptr && entry->GetKind() == STENTRY_SYNTH_FUNCTION;
