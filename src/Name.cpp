@@ -19,18 +19,18 @@ std::deque<Name::Record>& Records() {
 
 const Name::Record Name::EmptyRecord{std::string(), 0, 0};
 
-const Name::Record* Name::Add(std::string_view text, uint64_t hash) {
+const Name::Record* Name::Add(std::string_view text, uint64_t key) {
     if (2 * (TableCount + 1) > TableMask + 1) {
         // Twice the slots; the first ones are static.
         const size_t slots = 2 * (TableMask + 1);
-        auto* grown = new const Record*[slots]();
+        auto* grown = new Slot[slots]();
         for (size_t i = 0; i <= TableMask; ++i) {
-            if (const Record* record = TableSlots[i]) {
-                size_t at = static_cast<size_t>(record->FullHash) & (slots - 1);
-                while (grown[at] != nullptr) {
+            if (TableSlots[i].Rec != nullptr) {
+                size_t at = IndexOf(TableSlots[i].Key, TableShift - 1);
+                while (grown[at].Rec != nullptr) {
                     at = (at + 1) & (slots - 1);
                 }
-                grown[at] = record;
+                grown[at] = TableSlots[i];
             }
         }
         if (TableSlots != FirstSlots) {
@@ -38,14 +38,16 @@ const Name::Record* Name::Add(std::string_view text, uint64_t hash) {
         }
         TableSlots = grown;
         TableMask = slots - 1;
+        --TableShift;
     }
-    Records().push_back(Record{std::string(text), ShortText::Hash(text.data(), text.size()), hash});
+    Records().push_back(Record{std::string(text), ShortText::Hash(text.data(), text.size()),
+                               ShortText::HashAll(text.data(), text.size())});
     const Record* record = &Records().back();
-    size_t at = static_cast<size_t>(hash) & TableMask;
-    while (TableSlots[at] != nullptr) {
+    size_t at = IndexOf(key, TableShift);
+    while (TableSlots[at].Rec != nullptr) {
         at = (at + 1) & TableMask;
     }
-    TableSlots[at] = record;
+    TableSlots[at] = Slot{key, record};
     ++TableCount;
     return record;
 }

@@ -75,30 +75,64 @@ public:
     friend std::string operator+(std::string&& a, const Name& b) { return std::move(a) + b.str(); }
 
 private:
+    /// A slot of the table: the key of the text and its record (null: free).
+    struct Slot {
+        uint64_t Key;
+        const Record* Rec;
+    };
+
+    /// A text of fewer than 8 bytes as its bytes with its length in the top byte: equal keys are
+    /// equal texts. A longer text as its hash with the top byte clear, never a short text's key.
+    static uint64_t KeyOf(const char* text, size_t n) {
+        if (n >= 8) {
+            return ShortText::HashAll(text, n) & kLongKeyBits;
+        }
+        uint64_t bytes;
+        if (n < 4) {
+            // Bytes 0, n/2 and n-1 are every byte of such a text.
+            bytes = static_cast<uint64_t>(static_cast<unsigned char>(text[0])) |
+                    static_cast<uint64_t>(static_cast<unsigned char>(text[n / 2])) << 8 |
+                    static_cast<uint64_t>(static_cast<unsigned char>(text[n - 1])) << 16;
+        } else {
+            // The first four bytes, then those of the last four that follow them.
+            bytes = ShortText::Load<uint32_t>(text) |
+                    static_cast<uint64_t>(ShortText::Load<uint32_t>(text + n - 4)) >> (8 * (8 - n)) << 32;
+        }
+        return bytes | static_cast<uint64_t>(n) << 56;
+    }
+
     /// The record of a text that is not empty, made on its first use. Inline, as the parser makes
     /// a name for every symbol it reads.
     static const Record* Intern(std::string_view text) {
-        const uint64_t hash = ShortText::HashAll(text.data(), text.size());
-        for (size_t at = static_cast<size_t>(hash) & TableMask;; at = (at + 1) & TableMask) {
-            const Record* record = TableSlots[at];
-            if (record == nullptr) {
-                return Add(text, hash);
+        const size_t n = text.size();
+        const uint64_t key = KeyOf(text.data(), n);
+        for (size_t at = IndexOf(key, TableShift);; at = (at + 1) & TableMask) {
+            const Slot& slot = TableSlots[at];
+            if (slot.Rec == nullptr) {
+                return Add(text, key);
             }
-            if (record->FullHash == hash && record->Text.size() == text.size() &&
-                ShortText::Same(record->Text.data(), text.data(), text.size())) {
-                return record;
+            if (slot.Key == key &&
+                (n < 8 || (slot.Rec->Text.size() == n && ShortText::Same(slot.Rec->Text.data(), text.data(), n)))) {
+                return slot.Rec;
             }
         }
     }
-    [[gnu::noinline]] static const Record* Add(std::string_view text, uint64_t hash);
+    [[gnu::noinline]] static const Record* Add(std::string_view text, uint64_t key);
+    /// The first slot to try for a key, from the top bits of its product with an odd constant.
+    static size_t IndexOf(uint64_t key, unsigned shift) {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+    }
+
+    static constexpr uint64_t kLongKeyBits = ~uint64_t{0} >> 8;
 
     static const Record EmptyRecord;
-    /// The records by hash of their text, open addressing at most half full; plain data that
-    /// needs no initialisation at run time, so that names may be made before main.
-    static constexpr size_t kFirstSlots = 256;
-    static inline const Record* FirstSlots[kFirstSlots] = {};
-    static inline const Record** TableSlots = FirstSlots;
+    /// The records by key, open addressing at most half full; plain data that needs no
+    /// initialisation at run time, so that names may be made before main.
+    static constexpr size_t kFirstSlots = 256; ///< 2^8
+    static inline Slot FirstSlots[kFirstSlots] = {};
+    static inline Slot* TableSlots = FirstSlots;
     static inline size_t TableMask = kFirstSlots - 1;
+    static inline unsigned TableShift = 64 - 8;
     static inline size_t TableCount = 0;
 
     const Record* Rec;

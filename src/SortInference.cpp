@@ -467,9 +467,9 @@ const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return Symb
 
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
     return SortOfArguments(*this, [table](const TermUPtr& arg) { return ArgumentSort(*arg, table); },
-                           [this, table](const SortExpr* const* argSorts, size_t count) {
-                               return SortOfFunTerm(*this, table, argSorts, count);
-                           });
+                           // Inline: the outlined call costs more than the memo's answer.
+                           [this, table](const SortExpr* const* argSorts, size_t count)
+                               __attribute__((always_inline)) { return SortOfFunTerm(*this, table, argSorts, count); });
 }
 
 const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {
