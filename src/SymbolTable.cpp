@@ -642,27 +642,41 @@ void SymbolTable::BindTheoryFun(const std::string& name, const std::vector<const
     Scopes.front()->CheckedBind(key, std::make_unique<SymbolTableEntry>(STENTRY_THEORY_FUNCTION, MakeFunSort(argSorts, retSort)));
 }
 
+namespace {
+
+/// Binds the let variable's entry and gives back the sort it holds: the entry itself, which
+/// CheckedBind keeps unless it throws, so that no lookup is needed for it.
+const SortExpr* BindLetEntry(SymbolTableScope& scope, const std::string& name,
+                             std::unique_ptr<SymbolTableEntry> entry) {
+    const SymbolTableEntry* bound = entry.get();
+    scope.CheckedBind(name, std::move(entry));
+    return bound->GetSort();
+}
+
+} // namespace
+
 void SymbolTable::BindLetVariable(const std::string& name, const Term* term) {
     SortExprUPtr sort = CopySort(term->GetTermSort(this));
-    Scopes.back()->CheckedBind(name, std::make_unique<SymbolTableEntry>(std::move(sort), CopyAsWritten(*term)));
+    BindLetEntry(*Scopes.back(), name, std::make_unique<SymbolTableEntry>(std::move(sort), CopyAsWritten(*term)));
 }
 
 void SymbolTable::BindLet(const LetBindingTerm& binding, LetEntryTerm term) {
-    if (term == LetEntryTerm::Copy) {
-        BindLetVariable(binding.VarName, binding.BoundToTerm.get());
-    } else {
+    if (term == LetEntryTerm::None) {
         // Copying every bound term again at each level of lets nested in bound terms would make
         // one sort computation quadratic in the nesting.
         BindLetOfSort(binding, binding.BoundToTerm->GetTermSort(this));
         return;
     }
+    const Term* bound = binding.BoundToTerm.get();
+    SortExprUPtr sort = CopySort(bound->GetTermSort(this));
     // The new entry holds the bound term's sort; computing it again would cost as much again.
-    binding.CheckBoundSort(this, Scopes.back()->Lookup(binding.VarName)->GetSort());
+    binding.CheckBoundSort(this, BindLetEntry(*Scopes.back(), binding.VarName,
+                                              std::make_unique<SymbolTableEntry>(std::move(sort), CopyAsWritten(*bound))));
 }
 
 void SymbolTable::BindLetOfSort(const LetBindingTerm& binding, const SortExpr* termSort) {
-    Scopes.back()->CheckedBind(binding.VarName, std::make_unique<SymbolTableEntry>(CopySort(termSort), nullptr));
-    binding.CheckBoundSort(this, Scopes.back()->Lookup(binding.VarName)->GetSort());
+    binding.CheckBoundSort(this, BindLetEntry(*Scopes.back(), binding.VarName,
+                                              std::make_unique<SymbolTableEntry>(CopySort(termSort), nullptr)));
 }
 
 void SymbolTable::BindVariable(const std::string& name, const SortExpr* sort) {
