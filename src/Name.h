@@ -101,9 +101,9 @@ private:
         return bytes | static_cast<uint64_t>(n) << 56;
     }
 
-    /// The record of a text that is not empty, made on its first use. Inline, as the parser makes
-    /// a name for every symbol it reads.
-    static const Record* Intern(std::string_view text) {
+    /// The record of a text that is not empty, made on its first use. One call, not inline: the
+    /// parser makes names in many actions, and copies of this in each crowd out what it inlines.
+    [[gnu::noinline]] static const Record* Intern(std::string_view text) {
         const size_t n = text.size();
         const uint64_t key = KeyOf(text.data(), n);
         for (size_t at = IndexOf(key, TableShift);; at = (at + 1) & TableMask) {
