@@ -2,6 +2,7 @@
 
 #include "LookupMemo.h"
 #include "PelorinParserException.h"
+#include "ScopeBindings.h"
 #include "SortExpr.h"
 #include "TheoryFunctions.h"
 
@@ -170,7 +171,7 @@ private:
     /// Tells the stack that a binding of the key has changed.
     void NoteNameChange(const std::string& key);
 
-    std::unordered_map<std::string, Slot, KeyHash> Bindings;
+    ScopeBindings<Slot, KeyHash> Bindings;
     TheoryView Theories;
     bool BindsInvariants = false;
     bool BindsFunctionKeys = false;
