@@ -72,7 +72,7 @@ const ApplicationTexts kGTermTexts = {
 }
 
 /// The result sort of an application whose function key found entry (not null).
-[[gnu::always_inline]] inline const SortExpr* ApplicationSort(const SymbolTable* table, const std::string& funName,
+[[gnu::always_inline]] inline const SortExpr* ApplicationSort(const SymbolTable* table, const Name& funName,
                                                               const SymbolTableEntry* entry,
                                                               const ApplicationTexts& texts) {
     const SortExpr* sort = entry->GetSort();
