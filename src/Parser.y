@@ -1,7 +1,7 @@
 %require "3.7"
-/* The C skeleton, compiled as C++: its parse stack is a plain array, where the C++ skeleton's is a
-   vector of objects that each push and pop constructs and destroys (a tenth of the cost of a call
-   on a large file). */
+/* Our own skeleton (src/ParseEngine.m4): the automaton of bison's C skeleton, step for step, with its
+   tables unfolded into one read a step and without the error recovery this grammar has no use for. */
+%skeleton "./ParseEngine.m4"
 %define api.pure full
 %expect 0
 /* The scanner's token numbers are the parser's own symbol numbers: no translation per token. */
@@ -67,6 +67,9 @@ using namespace PelorinParser;
 
 // The skeleton's own bound on its stack lies beyond ours, which thus always ends a parse first.
 #define YYMAXDEPTH (2 * kMaxParseStackEntries)
+// Nesting that fills the stack ends the parse at the next token read, before the token is scanned.
+#define YYDEPTH_LIMIT kMaxParseStackEntries
+#define YYDEPTH_LIMIT_REACHED() DepthLimitReached(lists)
 
 // No exception may leave the skeleton's frame, whose locals alone know where the stack ends: the
 // nodes on it would leak. An action that fails keeps its exception for yyparse to rethrow and
@@ -87,6 +90,7 @@ static int ScanNextToken(TextRef* tokenText);
 // The state stack's element type is the skeleton's own, declared after this.
 template <class State>
 static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists);
+static int DepthLimitReached(ParseLists& lists);
 static void yyerror(ParseLists& lists, const char* message);
 }
 
@@ -560,15 +564,23 @@ static bool ArrayNestingFull(const State* bottom, const State* top) {
     return false;
 }
 
-/// The parser's token source. The stack grows with nesting only, by a few entries per token at
-/// most, so checking it before every token keeps it within the limit's reach. A failure here
-/// ends the parse as the scanner's own error token does, without a report of its own.
+/// In place of a token read with the stack full: the report of the last token read, then the
+/// end of the parse as the scanner's own error token makes it. The stack grows with nesting only,
+/// by a few entries per token at most, so checking it at every read keeps it within the limit.
+static int DepthLimitReached(ParseLists& lists) {
+    try {
+        ReportSyntaxError();
+    } catch (...) {
+        lists.Failure = std::current_exception();
+    }
+    return YYerror;
+}
+
+/// The parser's token source. A failure here ends the parse as the scanner's own error token does,
+/// without a report of its own.
 template <class State>
 static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists) {
     try {
-        if (top - bottom + 1 >= kMaxParseStackEntries) {
-            ReportSyntaxError();
-        }
         // Tokens without a text of their own leave the last one, never read: the value is the
         // lookahead's, which the parser keeps from token to token.
         const int kind = ScanNextToken(&value->text);
