@@ -470,6 +470,34 @@ TEST(ParserTest, NestingBeyondTheStackLimitIsASyntaxError) {
     EXPECT_EQ(ParseEndingProcess(tooDeep[0]).Report, Report("(", 1, 12 + 3 * 3332));
 }
 
+TEST(ParserTest, FailuresDeepInATermFreeTheWholeStack) {
+    // A hundred open applications hold 300 entries, more than the stack's first block: each way
+    // a parse can fail there frees every node on the stack once (the sanitizer build checks).
+    std::string open = "(constraint ";
+    for (int i = 0; i < 100; ++i) {
+        open += "(f x ";
+    }
+    const struct {
+        const char* Tail;
+        std::string Report;
+    } failures[] = {
+        {"@", Report("@", 1, 512)},    // a token no rule takes
+        {"#b", Report("#", 1, 512)},   // the scanner's own failure
+        {"\"abc", Report("\"", 1, 512)},
+        {"", Report("", 1, 512)},      // the end of input
+    };
+    for (const auto& c : failures) {
+        PelorinTest::ProcessEnd end = ParseEndingProcess(open + c.Tail);
+        EXPECT_EQ(end.Report, c.Report) << c.Tail;
+        EXPECT_EQ(end.Status, 1) << c.Tail;
+    }
+    // An action that throws, with its rule's nodes taken and the rest still on the stack.
+    TheProgram.reset();
+    PelorinTest::ProcessEnd end = ParseEndingProcess(open + "(let ((a (_ BitVec 0) 1)) a)");
+    EXPECT_EQ(end.Thrown, "Zero-length bitvectors not supported.\nLine: 1, Col: 533");
+    EXPECT_EQ(TheProgram, nullptr);
+}
+
 TEST(ParserTest, EachParseGetsItsOwnLocations) {
     // The first file ends inside a comment; the second must keep its first line and count from 1.
     std::unique_ptr<Program> first = ParseText("(check-synth)\n\n(check-synth) ; no newline");
