@@ -160,6 +160,9 @@ const FunSortExpr* SymbolTableEntry::GetInvSort() const {
     return InvSort.get();
 }
 
+// A let makes a scope: one of more than 256 bytes leaves the command's small-object pools for malloc.
+static_assert(sizeof(SymbolTableScope) <= 256, "a scope stays within the small-object pools");
+
 SymbolTableScope::SymbolTableScope() = default;
 
 SymbolTableScope::~SymbolTableScope() = default;
