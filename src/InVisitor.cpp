@@ -118,11 +118,13 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     InConstraint = true;
     SynthAppFound = false;
     ConstraintVars.clear();
-    if (!NamesOutsideLets.empty()) {
-        NamesOutsideLets.clear(); // clears every bucket, however few names there were
-    }
+    NamesOutsideLets.Clear();
     ConstraintScopes = TheSymbolTable->ScopeCount();
-    Walk(*node->TheTerm);
+    if (Track != CMPTRK_PBE && node->TheTerm->Kind == TERMKIND_FUN) {
+        WalkOutsideLets(static_cast<const FunTerm&>(*node->TheTerm));
+    } else {
+        Walk(*node->TheTerm);
+    }
     CollectVariablesOutsideLets();
     ForallPrefixes.push_back(ConstraintPrefix());
     InConstraint = false;
@@ -220,6 +222,48 @@ void InVisitor::VisitFunTerm(const FunTerm* node) {
     }
 }
 
+// What Walk does below a constraint's application outside the constraint's lets, where the
+// examples' test is not made: only the names count, and most of a large constraint is such applications.
+// A loop over a stack of argument ranges rather than a call per application; past its depth,
+// a call walks the deeper application.
+void InVisitor::WalkOutsideLets(const FunTerm& app) {
+    constexpr size_t kDepth = 64;
+    struct Range {
+        const TermUPtr* At;
+        const TermUPtr* End;
+    };
+    Range pending[kDepth];
+    size_t depth = 0;
+    const TermUPtr* at = app.Args.begin();
+    const TermUPtr* end = app.Args.end();
+    for (;;) {
+        if (at == end) {
+            if (depth == 0) {
+                return;
+            }
+            --depth;
+            at = pending[depth].At;
+            end = pending[depth].End;
+            continue;
+        }
+        const Term& arg = **at++;
+        if (arg.Kind == TERMKIND_SYMBOL) {
+            NamesOutsideLets.Insert(static_cast<const SymbolTerm&>(arg).TheSymbol.view());
+        } else if (arg.Kind == TERMKIND_FUN) {
+            const auto& inner = static_cast<const FunTerm&>(arg);
+            if (depth == kDepth) {
+                WalkOutsideLets(inner);
+            } else {
+                pending[depth++] = {at, end};
+                at = inner.Args.begin();
+                end = inner.Args.end();
+            }
+        } else if (arg.Kind == TERMKIND_LET) {
+            VisitLetTerm(static_cast<const LetTerm*>(&arg));
+        }
+    }
+}
+
 // Decides anew for every argument: a constraint is an example when its outermost application
 // is "=" and the first application met below it, depth first, is of a function to synthesise.
 void InVisitor::VisitExampleArg(const FunTerm* node, const Term* arg) {
@@ -305,7 +349,7 @@ bool InVisitor::MayNameSynthFun(const std::string& name) {
 
 void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
     if (InConstraint && TheSymbolTable->ScopeCount() == ConstraintScopes) {
-        NamesOutsideLets.insert(node->TheSymbol.view());
+        NamesOutsideLets.Insert(node->TheSymbol.view());
         return;
     }
     const SymbolTableEntry* entry = TheSymbolTable->Lookup(node->TheSymbol);
@@ -316,10 +360,10 @@ void InVisitor::VisitSymbolTerm(const SymbolTerm* node) {
 
 void InVisitor::CollectVariablesOutsideLets() {
     // Most constraints of a benchmark of examples have no variable at all.
-    if (!NamesOutsideLets.empty()) {
+    if (!NamesOutsideLets.Empty()) {
         // The walk has left every let scope it pushed: the table is as it was at each occurrence.
         std::string key;
-        for (std::string_view name : NamesOutsideLets) {
+        for (std::string_view name : NamesOutsideLets.Names()) {
             key.assign(name);
             const SymbolTableEntry* entry = TheSymbolTable->Lookup(key);
             if (entry != nullptr && entry->GetKind() == STENTRY_VARIABLE) {

@@ -2,15 +2,16 @@
 
 #include "ASTVisitorBase.h"
 #include "CompTrack.h"
+#include "NameSet.h"
 #include "SortExpr.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
 private:
     /// Walks a term of a constraint as Accept would.
     void Walk(const Term& term);
+    /// Walks the arguments of an application of a constraint, outside its lets, outside the examples' test.
+    void WalkOutsideLets(const FunTerm& app);
     /// Appends "(name sort)" for a declared variable of the prefix.
     void AppendQuantifiedVariable(std::string& prefix, std::string_view name, const SymbolTableEntry* entry) const;
     /// ForallPrefix of the variables collected with their entries.
@@ -116,7 +119,7 @@ private:
     /// The number of scopes while the current constraint is walked outside its lets.
     size_t ConstraintScopes = 0;
     /// The names met outside lets in the current constraint, each once (the terms' own).
-    std::unordered_set<std::string_view> NamesOutsideLets;
+    NameSet NamesOutsideLets;
     /// Names of the functions to synthesise, gathered from the table on first need.
     std::set<std::string> SynthFunNames;
     bool SynthFunNamesKnown = false;

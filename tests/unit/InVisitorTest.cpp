@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -189,6 +190,71 @@ TEST(InVisitor, ConstraintVariablesStartAfreshPerConstraint) {
                   CMPTRK_GENERAL);
     EXPECT_EQ(walked.Facts->ForallPrefixes[1], "(forall ((x Int)" + Indent());
     EXPECT_EQ(walked.Facts->ForallPrefixes[2], "(forall ((y Int)" + Indent());
+}
+
+/// The prefix that quantifies the names given, as Int, in byte order.
+std::string IntPrefix(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::string prefix = "(forall (";
+    for (const std::string& name : names) {
+        prefix += "(" + name + " Int)";
+    }
+    return prefix + Indent();
+}
+
+TEST(InVisitor, NamesAlikeInMostBytesAreEachQuantifiedOnce) {
+    // Names of one letter in every length (the same first and last bytes), short names that
+    // differ in one byte only, names of 17 to 24 bytes that differ only in their middle, longer
+    // ones that differ only past their first 24 bytes; each met twice, more than a constraint
+    // usually names.
+    std::vector<std::string> names = {"aba", "abb", "bab", "ab", "ba", "abab", "abba", "abxba", "abyba"};
+    for (size_t length = 1; length <= 30; ++length) {
+        names.push_back(std::string(length, 'a'));
+    }
+    for (char middle = 'A'; middle <= 'D'; ++middle) {
+        for (size_t length : {17, 20, 24}) {
+            std::string name(length, 'm');
+            name[10] = middle;
+            names.push_back(name);
+        }
+    }
+    for (char late = 'A'; late <= 'C'; ++late) {
+        names.push_back(std::string(24, 'z') + late + "zzzzzzzzz");
+    }
+    std::string text = "(set-logic LIA)\n(synth-fun f ((a Int)) Int)\n";
+    std::string constraint = "(>= (f 0) 0)";
+    for (const std::string& name : names) {
+        text += "(declare-var " + name + " Int)\n";
+        constraint = "(and (= " + name + " " + name + ") " + constraint + ")";
+    }
+    Walked walked(text + "(constraint " + constraint + ")\n(constraint (>= (f a) a))\n", CMPTRK_GENERAL);
+    EXPECT_EQ(walked.Facts->ForallPrefixes[walked.Facts->ForallPrefixes.size() - 2], IntPrefix(names));
+    EXPECT_EQ(walked.LastPrefix(), IntPrefix({"a"}));
+}
+
+TEST(InVisitor, NamesOfDeeplyNestedTermsAreQuantified) {
+    // Deeper than the walk keeps on its own stack; names on the way down and after each return,
+    // a let at the bottom.
+    const int depth = 700;
+    std::vector<std::string> names;
+    std::string text = "(set-logic LIA)\n(synth-fun f ((a Int)) Int)\n(declare-var y Int)\n";
+    std::string term = "(let ((t Int y)) (+ t t))";
+    for (int level = depth; level > 0; --level) {
+        if (level % 50 == 0) {
+            const std::string down = "d" + std::to_string(level);
+            const std::string up = "u" + std::to_string(level);
+            text += "(declare-var " + down + " Int)(declare-var " + up + " Int)\n";
+            names.push_back(down);
+            names.push_back(up);
+            term = "(+ " + down + " (+ " + term + " " + up + "))";
+        } else {
+            term = "(+ 1 " + term + ")";
+        }
+    }
+    names.push_back("y");
+    Walked walked(text + "(constraint (>= (f 0) " + term + "))\n", CMPTRK_GENERAL);
+    EXPECT_EQ(walked.LastPrefix(), IntPrefix(names));
+    EXPECT_EQ(walked.Parser.GetSymbolTable()->ScopeCount(), 1u);
 }
 
 TEST(InVisitor, UnsupportedVariableSortIsReported) {
