@@ -77,6 +77,13 @@ InVisitor::InVisitor(std::ostream& out, SymbolTable* symbolTable, CompTrack trac
 
 InVisitor::~InVisitor() { Out.flush(); }
 
+void InVisitor::VisitProgram(const Program* node) {
+    // Nearly every command is collected: a benchmark of examples has thousands of constraints.
+    CollectedCmds.reserve(CollectedCmds.size() + node->Cmds.size());
+    ForallPrefixes.reserve(ForallPrefixes.size() + node->Cmds.size());
+    ASTVisitorBase::VisitProgram(node);
+}
+
 std::string InVisitor::GetLogicName() const { return LogicName; }
 
 void InVisitor::VisitFunDefCmd(const FunDefCmd* node) {
@@ -125,8 +132,13 @@ void InVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
     } else {
         Walk(*node->TheTerm);
     }
-    CollectVariablesOutsideLets();
-    ForallPrefixes.push_back(ConstraintPrefix());
+    // Most constraints of a benchmark of examples name no variable at all.
+    if (!NamesOutsideLets.Empty() || !ConstraintVars.empty()) {
+        CollectVariablesOutsideLets();
+        ForallPrefixes.push_back(ConstraintPrefix());
+    } else {
+        ForallPrefixes.emplace_back();
+    }
     InConstraint = false;
 }
 

@@ -35,6 +35,7 @@ public:
     InVisitor(const InVisitor&) = delete;
     InVisitor& operator=(const InVisitor&) = delete;
 
+    void VisitProgram(const Program* node) override;
     void VisitFunDefCmd(const FunDefCmd* node) override;
     void VisitFunDeclCmd(const FunDeclCmd* node) override;
     void VisitSynthFunCmd(const SynthFunCmd* node) override;
