@@ -42,14 +42,33 @@ size_t FindSeparator(const char* buffer, size_t from, size_t end) {
     }
     size_t at = from;
 #if defined(__SSE2__)
-    // Sixteen starts at a time: those with dashes two and four bytes on, checked whole where
-    // there are any. Names of generated benchmarks are full of single dashes, which a byte-wise
-    // search stops at.
+    // Names of generated benchmarks are full of single dashes, which a byte-wise search stops at.
     const __m128i dash = _mm_set1_epi8('-');
     auto dashes = [&](size_t position) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + position));
         return _mm_cmpeq_epi8(bytes, dash);
     };
+    // Thirty-two starts at a time, from a mask of the dashes among sixty-four bytes: a start
+    // has dashes at +0 to +4, which shifts of the mask line up. Each block's mask serves as
+    // the lookahead of the one before.
+    auto dashMask = [&](size_t position) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(dashes(position))) |
+               static_cast<uint32_t>(_mm_movemask_epi8(dashes(position + 16))) << 16;
+    };
+    if (end - at >= 64) {
+        uint64_t block = dashMask(at);
+        for (; end - at >= 64; at += 32) {
+            const uint64_t mask = block | static_cast<uint64_t>(dashMask(at + 32)) << 32;
+            const uint64_t pairs = mask & (mask >> 1);
+            const uint64_t starts = pairs & (pairs >> 2) & (mask >> 4) & 0xffffffffu;
+            if (starts != 0) {
+                return at + static_cast<size_t>(__builtin_ctzll(starts));
+            }
+            block = mask >> 32;
+        }
+    }
+    // Then sixteen at a time: those with dashes two and four bytes on, checked whole where
+    // there are any.
     for (; end - at >= 20; at += 16) {
         auto candidates = static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(dashes(at), dashes(at + 2)), dashes(at + 4))));

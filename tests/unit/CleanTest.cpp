@@ -82,8 +82,8 @@ TEST(CleanTest, SeparatorsAndEndMarkersAreFoundAtEveryOffset) {
     }
     // Past the length of a block of bytes searched at once, after a name full of single dashes
     // and before a long line: every offset within a block and across its end.
-    const std::string after = "b\n" + std::string(40, 'c') + "\n";
-    for (size_t offset = 0; offset < 48; ++offset) {
+    const std::string after = "b\n" + std::string(100, 'c') + "\n";
+    for (size_t offset = 0; offset < 100; ++offset) {
         std::string before = "(x)\n";
         for (size_t i = 0; i < offset; ++i) {
             before += i % 2 == 0 ? 'a' : '-';
