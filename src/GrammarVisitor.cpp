@@ -47,6 +47,32 @@ int64_t CountTermNodes(const Term* term) {
     return 1;
 }
 
+/// The nodes of a term, as CountTermNodes counts them: the search enters a first non-terminal
+/// for about each. Apart, so that the count of answers without a grammar stays as it is compiled.
+[[gnu::noinline]] size_t NodesToEnter(const Term* term) {
+    switch (term->Kind) {
+    case TERMKIND_FUN: {
+        size_t count = 1;
+        for (const TermUPtr& arg : static_cast<const FunTerm*>(term)->Args) {
+            count += arg->Kind == TERMKIND_FUN || arg->Kind == TERMKIND_LET ? NodesToEnter(arg.get()) : 1;
+        }
+        return count;
+    }
+    case TERMKIND_LET: {
+        const LetTerm* let = static_cast<const LetTerm*>(term);
+        size_t count = 1 + NodesToEnter(let->BoundInTerm.get());
+        for (const auto& binding : let->Bindings) {
+            count += NodesToEnter(binding->BoundToTerm.get());
+        }
+        return count;
+    }
+    case TERMKIND_LITERAL:
+    case TERMKIND_SYMBOL:
+        break;
+    }
+    return 1;
+}
+
 bool IsRadixMark(char c) {
     return c == 'x' || c == 'X' || c == 'b' || c == 'B';
 }
@@ -135,6 +161,9 @@ bool GrammarVisitor::AdheresToGrammar(const Term* term) {
         Count(CountTermNodes(term));
         Adheres = true;
         return true;
+    }
+    if (Entered.empty() && FirstEntries.empty()) {
+        FirstEntriesExpected = NodesToEnter(term);
     }
     if (CurGTerm->Kind != GTERMKIND_SYMBOL) {
         return Match(term, CurGTerm);
@@ -266,14 +295,7 @@ void GrammarVisitor::RememberFirstEntry(const Term* term, const NTDef* nonTermin
     // At most three quarters full: a probe still meets an empty slot soon, and a large answer's
     // table touches fewer fresh pages.
     if (4 * (FirstEntryCount + 1) > 3 * FirstEntries.size()) {
-        std::vector<FirstEntry> old(std::max<size_t>(64, 2 * FirstEntries.size()));
-        old.swap(FirstEntries);
-        FirstEntryCount = 0;
-        for (const FirstEntry& slot : old) {
-            if (slot.TheTerm != nullptr) {
-                RememberFirstEntry(slot.TheTerm, slot.NonTerminal, slot.VarMapState, slot.Matched, slot.Matches);
-            }
-        }
+        GrowFirstEntries();
     }
     const size_t mask = FirstEntries.size() - 1;
     size_t i = FirstEntryHash(term, nonTerminal, varMapState) & mask;
@@ -285,6 +307,30 @@ void GrammarVisitor::RememberFirstEntry(const Term* term, const NTDef* nonTermin
     }
     FirstEntries[i] = FirstEntry{term, nonTerminal, varMapState, matched, matches};
     ++FirstEntryCount;
+}
+
+void GrammarVisitor::GrowFirstEntries() {
+    // A first table for about an entry per node of the answer, which most searches stay within:
+    // no steps of growth, each a table of fresh pages and every entry placed again.
+    const size_t first = std::max<size_t>(64, FirstEntriesExpected + FirstEntriesExpected / 3 + 1);
+    size_t size = 2 * FirstEntries.size();
+    if (FirstEntries.empty()) {
+        for (size = 64; size < first; size *= 2) {
+        }
+    }
+    std::vector<FirstEntry> old(size);
+    old.swap(FirstEntries);
+    const size_t mask = FirstEntries.size() - 1;
+    // The keys are distinct: each is placed without a comparison.
+    for (const FirstEntry& slot : old) {
+        if (slot.TheTerm != nullptr) {
+            size_t i = FirstEntryHash(slot.TheTerm, slot.NonTerminal, slot.VarMapState) & mask;
+            while (FirstEntries[i].TheTerm != nullptr) {
+                i = (i + 1) & mask;
+            }
+            FirstEntries[i] = slot;
+        }
+    }
 }
 
 std::unique_ptr<GrammarVisitor::MemoKey> GrammarVisitor::MakeMemoKey(const Term* term, const NTDef* nonTerminal) {

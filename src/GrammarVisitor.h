@@ -149,6 +149,8 @@ private:
                                                        uint32_t varMapState) const;
     [[gnu::noinline]] void RememberFirstEntry(const Term* term, const NTDef* nonTerminal, uint32_t varMapState,
                                               bool matched, int64_t matches);
+    /// Twice the slots, or the first table.
+    void GrowFirstEntries();
     [[gnu::noinline]] void Remember(std::unique_ptr<MemoKey> key, bool matched, int64_t matches);
     /// Keeps a key done with for the next MakeMemoKey.
     [[gnu::noinline]] void Recycle(std::unique_ptr<MemoKey> key);
@@ -171,6 +173,8 @@ private:
     /// power of two of slots (none until the first is kept).
     std::vector<FirstEntry> FirstEntries;
     size_t FirstEntryCount = 0;
+    /// The nodes of the term the search began with: the first table's size.
+    size_t FirstEntriesExpected = 0;
     /// Keys whose search is over, for the next ones: one per non-terminal entered.
     std::vector<std::unique_ptr<MemoKey>> SpareKeys;
     std::map<std::vector<std::pair<std::string, std::string>>, uint32_t> VarMapStates;

@@ -315,6 +315,27 @@ TEST(GrammarVisitorTest, DeepAnswersRetriedByEveryAlternativeCountExactly) {
     }
 }
 
+TEST(GrammarVisitorTest, TermsTriedAgainstManyNonTerminalsCountExactly) {
+    // As above, with four more alternatives before the others that try each argument against a
+    // non-terminal of its own and fail: more outcomes are remembered than the answer has nodes,
+    // and those replayed must still give the exact count.
+    const char* const tried = "(set-logic LIA)\n"
+                              "(synth-fun f ((x Int)) Int ((Start Int ((+ D1 C) (+ D2 C) (+ D3 C) (+ D4 C)"
+                              " (+ Start C) (+ Start Start) x 2)) (C Int (1)) (D1 Int (0)) (D2 Int (0))"
+                              " (D3 Int (0)) (D4 Int (0))))\n";
+    for (int depth : {1, 20, 45, 400}) {
+        SCOPED_TRACE(depth);
+        std::string body = "a";
+        for (int i = 0; i < depth; ++i) {
+            body = "(+ " + body + " 2)";
+        }
+        Outcome outcome = Check(With(tried, "(define-fun answer ((a Int)) Int " + body + ")"));
+        int64_t expected = depth < 40 ? 3 * (int64_t{1} << depth) - 2 : std::numeric_limits<int32_t>::max();
+        EXPECT_TRUE(outcome.Adheres);
+        EXPECT_EQ(outcome.NumMatched, std::min<int64_t>(expected, std::numeric_limits<int32_t>::max()));
+    }
+}
+
 TEST(GrammarVisitorTest, WithoutGrammarEveryTermNodeCountsOnce) {
     const char* free = "(set-logic LIA)\n(synth-fun f ((x Int)) Int)\n";
     ExpectCases({
