@@ -50,27 +50,7 @@ int64_t CountTermNodes(const Term* term) {
 /// The nodes of a term, as CountTermNodes counts them: the search enters a first non-terminal
 /// for about each. Apart, so that the count of answers without a grammar stays as it is compiled.
 [[gnu::noinline]] size_t NodesToEnter(const Term* term) {
-    switch (term->Kind) {
-    case TERMKIND_FUN: {
-        size_t count = 1;
-        for (const TermUPtr& arg : static_cast<const FunTerm*>(term)->Args) {
-            count += arg->Kind == TERMKIND_FUN || arg->Kind == TERMKIND_LET ? NodesToEnter(arg.get()) : 1;
-        }
-        return count;
-    }
-    case TERMKIND_LET: {
-        const LetTerm* let = static_cast<const LetTerm*>(term);
-        size_t count = 1 + NodesToEnter(let->BoundInTerm.get());
-        for (const auto& binding : let->Bindings) {
-            count += NodesToEnter(binding->BoundToTerm.get());
-        }
-        return count;
-    }
-    case TERMKIND_LITERAL:
-    case TERMKIND_SYMBOL:
-        break;
-    }
-    return 1;
+    return static_cast<size_t>(CountTermNodes(term));
 }
 
 bool IsRadixMark(char c) {
