@@ -155,6 +155,23 @@ TEST(ScannerTest, TextTokensCarryExactlyTheirCharacters) {
     EXPECT_EQ(TokenText(), "abc");
 }
 
+TEST(ScannerTest, TokensOfEveryLengthEndWhereTheirCharactersDo) {
+    // Names, strings, numerals and bit vectors of two to thirteen characters, each followed by a
+    // token that begins at once, or by the end of the input.
+    for (size_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        const std::string symbol = "x" + std::string(n, 'y');
+        ExpectTokens(symbol + ")", {{Token::TK_SYMBOL, symbol}, {Token::TK_RPAREN, ")"}});
+        ExpectTokens(symbol, {{Token::TK_SYMBOL, symbol}});
+        const std::string string = "\"" + std::string(n, 's') + "\"";
+        ExpectTokens(string + "(", {{Token::TK_STRING_LITERAL, string}, {Token::TK_LPAREN, "("}});
+        const std::string numeral = std::string(n + 1, '7');
+        ExpectTokens(numeral + "#", {{Token::TK_INT_LITERAL, numeral}, {Token::TK_BAD_CHAR, "#"}});
+        const std::string bits = "#b" + std::string(n, '1');
+        ExpectTokens(bits + "2", {{Token::TK_BV_LITERAL, bits}, {Token::TK_INT_LITERAL, "2"}});
+    }
+}
+
 TEST(ScannerTest, NumbersAndMinusSigns) {
     const struct {
         const char* Input;
