@@ -7,7 +7,8 @@
 # compressed tables are unfolded at compile time into full tables of actions (state by token) and
 # gotos, one read a step; the stack is checked once per token read, not once per state; each action
 # ends its own reduction, where the rule's length and goto row are constants; $1 is copied into $$
-# only for a rule without an action.
+# only for a rule without an action; states and values share one stack, whose top alone the loop
+# keeps.
 
 m4_include(b4_skeletonsdir/[c.m4])
 
@@ -35,15 +36,19 @@ m4_define([b4_integral_parser_table_define],
 m4_define([b4_lhs_value],
 [b4_symbol_value(yyval, [$1], [$2])])
 m4_define([b4_rhs_value],
-[b4_symbol_value([yyvsp@{b4_subtract([$2], [$1])@}], [$3], [$4])])
+[b4_symbol_value([yysp@{b4_subtract([$2], [$1])@}.yyvalue], [$3], [$4])])
 
 # Each action ends its rule's reduction itself, where the rule's length and goto row are
-# constants: nothing about the rule is kept in the frame across the action's calls.
+# constants, as is the rule for an abort: nothing about the rule is kept in the frame across the
+# action's calls.
 m4_define([b4_case],
 [  case $1:m4_ifval([$3], [ b4_comment([$3])])
+    {
+      constexpr int yyrule = $1;
 $2
 b4_syncline([@oline@], [@ofile@])dnl
-    YYREDUCED ($1);])
+      YYREDUCED (yyrule);
+    }])
 
 m4_define([b4_shared_declarations],
 [b4_cpp_guard_open([b4_spec_mapped_header_file])[
@@ -184,19 +189,48 @@ static constexpr yyunfolded yyunfolded_tables = yyunfold ();
 static_assert (yystos[YYFINAL] < YYNTOKENS, "the final state follows a token");
 static_assert (YYNRULES < -YYACCEPTED, "a rule number must not look like YYACCEPTED");
 
-/* For the actions, which have taken the values of their rule. The grammar's actions accept
-   nothing, so YYACCEPT is not offered. */
-#define YYABORT         goto yyaction_abortlab
+/* For the actions, which have taken the values of their rule (yyrule, a constant in each). The
+   grammar's actions accept nothing, so YYACCEPT is not offered. */
+#define YYABORT         \
+  do                    \
+    {                   \
+      yylen = yyr2[yyrule]; \
+      goto yyabortlab;  \
+    }                   \
+  while (0)
 
 ]b4_yydestruct_define[
 
-/* The two stacks, in the frame up to YYINITDEPTH entries, then on the heap up to YYMAXDEPTH. */
+/* A value moves word by word: the scanner's text and an action's $$ were just stored so, and a
+   load of the whole value at once would wait until those stores have drained. */
+static inline __attribute__ ((always_inline)) void
+yymove (YYSTYPE &yyto, const YYSTYPE &yyfrom)
+{
+  typedef unsigned long yyword;
+  static_assert (sizeof (YYSTYPE) % sizeof (yyword) == 0, "a value of whole words");
+  for (std::size_t yyi = 0; yyi < sizeof (YYSTYPE); yyi += sizeof (yyword))
+    {
+      yyword yyw;
+      __builtin_memcpy (&yyw, reinterpret_cast<const char *> (&yyfrom) + yyi, sizeof yyw);
+      /* Keeps the words apart, which the compiler would join into one load again. */
+      __asm__ ("" : "+r" (yyw));
+      __builtin_memcpy (reinterpret_cast<char *> (&yyto) + yyi, &yyw, sizeof yyw);
+    }
+}
+
+/* An entry of the stack: a state and the value of the symbol that entered it (none in the
+   bottom entry). */
+struct yyentry
+{
+  YYSTYPE yyvalue;
+  yy_state_t yystate;
+};
+
+/* The stack, in the frame up to YYINITDEPTH entries, then on the heap up to YYMAXDEPTH. */
 struct yystacks
 {
-  yy_state_t yyssa[YYINITDEPTH];
-  YYSTYPE yyvsa[YYINITDEPTH];
-  yy_state_t *yyss = yyssa;
-  YYSTYPE *yyvs = yyvsa;
+  yyentry yya[YYINITDEPTH];
+  yyentry *yybase = yya;
   std::ptrdiff_t yysize = YYINITDEPTH;
 
   yystacks () = default;
@@ -204,39 +238,26 @@ struct yystacks
   yystacks &operator= (const yystacks &) = delete;
   ~yystacks ()
   {
-    if (yyss != yyssa)
-      {
-        delete[] yyss;
-        delete[] yyvs;
-      }
+    if (yybase != yya)
+      delete[] yybase;
   }
 
-  /* Moves the stacks to the heap at YYMAXDEPTH entries; false if they are there already or
-     memory is out. */
+  /* Moves the stack to the heap at YYMAXDEPTH entries; false if it is there already or memory
+     is out. */
   bool
-  yygrow (yy_state_t *&yyssp, YYSTYPE *&yyvsp) noexcept
+  yygrow (yyentry *&yysp) noexcept
   {
-    if (yyss != yyssa)
+    if (yybase != yya)
       return false;
-    yy_state_t *yyss1 = new (std::nothrow) yy_state_t[YYMAXDEPTH];
-    YYSTYPE *yyvs1 = new (std::nothrow) YYSTYPE[YYMAXDEPTH];
-    if (!yyss1 || !yyvs1)
-      {
-        delete[] yyss1;
-        delete[] yyvs1;
-        return false;
-      }
-    const std::ptrdiff_t yycount = yyssp - yyss + 1;
+    yyentry *yybase1 = new (std::nothrow) yyentry[YYMAXDEPTH];
+    if (!yybase1)
+      return false;
+    const std::ptrdiff_t yycount = yysp - yybase + 1;
     for (std::ptrdiff_t yyi = 0; yyi < yycount; ++yyi)
-      {
-        yyss1[yyi] = yyss[yyi];
-        yyvs1[yyi] = yyvs[yyi];
-      }
-    yyss = yyss1;
-    yyvs = yyvs1;
+      yybase1[yyi] = yybase[yyi];
+    yybase = yybase1;
     yysize = YYMAXDEPTH;
-    yyssp = yyss + yycount - 1;
-    yyvsp = yyvs + yycount - 1;
+    yysp = yybase + yycount - 1;
     return true;
   }
 };
@@ -253,10 +274,10 @@ static_assert (YYSTACK_MARGIN >= 2 && YYINITDEPTH > YYSTACK_MARGIN && YYMAXDEPTH
 #ifdef YYDEPTH_LIMIT
 static_assert (YYDEPTH_LIMIT > 0 && YYDEPTH_LIMIT < YYMAXDEPTH - YYSTACK_MARGIN, "depth limit");
 # define YYREAD_END(Stack) \
-  ((Stack).yyss + ((Stack).yysize - YYSTACK_MARGIN < YYDEPTH_LIMIT - 1 \
+  ((Stack).yybase + ((Stack).yysize - YYSTACK_MARGIN < YYDEPTH_LIMIT - 1 \
                    ? (Stack).yysize - YYSTACK_MARGIN : YYDEPTH_LIMIT - 1))
 #else
-# define YYREAD_END(Stack) ((Stack).yyss + (Stack).yysize - YYSTACK_MARGIN)
+# define YYREAD_END(Stack) ((Stack).yybase + (Stack).yysize - YYSTACK_MARGIN)
 #endif
 
 int
@@ -264,14 +285,11 @@ int
 {
   const yyunfolded &yyu = yyunfolded_tables;
   yystacks yystack;
-  /* The tops of the two stacks, always the same height; the state stack's bottom entry has no
-     value. */
-  yy_state_t *yyssp = yystack.yyss;
-  YYSTYPE *yyvsp = yystack.yyvs;
-  yy_state_t *yyss = yystack.yyss;
-  /* A token read with the top here or above first makes room, or meets the depth limit. */
-  yy_state_t *yyread_end = YYREAD_END (yystack);
-  int yystate = 0;
+  /* The top of the stack, its bottom, and where a token read first makes room or meets the
+     depth limit. The state is the top entry's: the loop keeps no copy of it. */
+  yyentry *yysp = yystack.yybase;
+  yyentry *yybottom = yystack.yybase;
+  yyentry *yyread_end = YYREAD_END (yystack);
   /* The kind of the token read ahead, YYNOTOKEN if none, and its value. */
   int yytoken = YYNOTOKEN;
   YYSTYPE yylval;
@@ -289,56 +307,66 @@ int
 b4_user_initial_action
 b4_dollar_popdef[]dnl
 [#undef YYABORT
-#define YYABORT goto yyaction_abortlab
+#define YYABORT         \
+  do                    \
+    {                   \
+      yylen = yyr2[yyrule]; \
+      goto yyabortlab;  \
+    }                   \
+  while (0)
 ]])[
-  *yyssp = 0;
+  yysp->yystate = 0;
 
 yystep:
-  if (yytoken == YYNOTOKEN)
-    {
-      /* A state's row holds its default reduction for every token too. */
-      yyn = yyu.yydefred[yystate];
-      if (yyn)
-        goto yyreduce;
-      int yychar;
-      if (YY_UNLIKELY (yyssp >= yyread_end))
-        {
+  if (yytoken != YYNOTOKEN)
+    goto yyahead;
+yynotoken:
+  {
+    /* A state's row holds its default reduction for every token too. */
+    yyn = yyu.yydefred[yysp->yystate];
+    if (yyn)
+      goto yyreduce;
+    int yychar;
+    if (YY_UNLIKELY (yysp >= yyread_end))
+      {
 #ifdef YYDEPTH_LIMIT
-          if (yyssp - yyss + 1 >= YYDEPTH_LIMIT)
-            {
-              yychar = YYDEPTH_LIMIT_REACHED ();
-              goto yyread;
-            }
+        if (yysp - yybottom + 1 >= YYDEPTH_LIMIT)
+          {
+            yychar = YYDEPTH_LIMIT_REACHED ();
+            goto yyread;
+          }
 #endif
-          if (!yystack.yygrow (yyssp, yyvsp))
-            goto yyexhaustedlab;
-          yyss = yystack.yyss;
-          yyread_end = YYREAD_END (yystack);
-        }
-      yychar = ]b4_yylex[;
-    yyread:
-      /* As yacc.c: below the end of input is the end of input. */
-      if (yychar <= ]b4_symbol(eof, [id])[)
-        yychar = ]b4_symbol(eof, [id])[;
-      yytoken = yychar < YYNTOKENS ? yychar : YYSYMBOL_YYUNDEF;
-    }
-  yyn = yyu.yyactions[yystate][yytoken];
+        if (!yystack.yygrow (yysp))
+          goto yyexhaustedlab;
+        yybottom = yystack.yybase;
+        yyread_end = YYREAD_END (yystack);
+      }
+    yychar = ]b4_yylex[;
+  yyread:
+    /* As yacc.c: below the end of input is the end of input. */
+    if (yychar <= ]b4_symbol(eof, [id])[)
+      yychar = ]b4_symbol(eof, [id])[;
+    yytoken = yychar < YYNTOKENS ? yychar : YYSYMBOL_YYUNDEF;
+  }
+yyahead:
+  yyn = yyu.yyactions[yysp->yystate][yytoken];
   if (yyn > 0)
     {
       /* Shift. */
-      yystate = yyn;
-      *++yyssp = YY_CAST (yy_state_t, yystate);
-      *++yyvsp = yylval;
+      ++yysp;
+      yysp->yystate = YY_CAST (yy_state_t, yyn);
+      yymove (yysp->yyvalue, yylval);
       yytoken = YYNOTOKEN;
-      goto yystep;
+      goto yynotoken;
     }
   if (yyn <= YYACCEPTED)
     {
       if (yyn == YYACCEPTED)
         {
           /* The shift into the final state. */
-          *++yyssp = YY_CAST (yy_state_t, YYFINAL);
-          *++yyvsp = yylval;
+          ++yysp;
+          yysp->yystate = YY_CAST (yy_state_t, YYFINAL);
+          yymove (yysp->yyvalue, yylval);
           yytoken = YYNOTOKEN;
           goto yyacceptlab;
         }
@@ -353,48 +381,54 @@ yystep:
 yyreduce:
   /* Pops the rule's symbols, pushes $$ and goes to the state of the rule's goto. Only an empty
      rule grows the stack: near the end of the room left at the last read, it goes the long way. */
-#define YYREDUCED(Rule)                                                                \
-  do                                                                                   \
-    {                                                                                  \
-      if (yyr2[Rule] == 0 && YY_UNLIKELY (yyssp >= yyread_end + (YYSTACK_MARGIN - 2))) \
-        {                                                                              \
-          yyn = (Rule);                                                                \
-          goto yyreduce_room;                                                          \
-        }                                                                              \
-      yyssp -= yyr2[Rule];                                                             \
-      yyvsp -= yyr2[Rule];                                                             \
-      yystate = yyu.yygotos[yyu.yyrgoto[Rule] + *yyssp];                               \
-      *++yyssp = YY_CAST (yy_state_t, yystate);                                        \
-      *++yyvsp = yyval;                                                                \
-      goto yystep;                                                                     \
-    }                                                                                  \
+#define YYREDUCED(Rule)                                                              \
+  do                                                                                 \
+    {                                                                                \
+      if (yyr2[Rule] == 0 && YY_UNLIKELY (yysp >= yyread_end + (YYSTACK_MARGIN - 2))) \
+        {                                                                            \
+          yyn = (Rule);                                                              \
+          goto yyreduce_room;                                                        \
+        }                                                                            \
+      yysp -= yyr2[Rule];                                                            \
+      const int yygoto = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];             \
+      ++yysp;                                                                        \
+      yysp->yystate = YY_CAST (yy_state_t, yygoto);                                  \
+      yymove (yysp->yyvalue, yyval);                                                 \
+      goto yystep;                                                                   \
+    }                                                                                \
   while (0)
   switch (yyn)
     {
 ]b4_user_actions[
       default:
         /* A rule without an action: $$ is $1. */
-        yyval = yyvsp[1 - yyr2[yyn]];
+        yyval = yysp[1 - yyr2[yyn]].yyvalue;
         if (yyr2[yyn] == 0)
           goto yyreduce_room;
-        YYREDUCED (yyn);
+        {
+          const int yyrule = yyn;
+          YYREDUCED (yyrule);
+        }
     }
 
 yyreduce_room:
   /* An empty rule's $$ needs an entry more than the stack has. */
-  if (yyssp >= yystack.yyss + yystack.yysize - 2)
+  if (yysp >= yystack.yybase + yystack.yysize - 2)
     {
-      if (!yystack.yygrow (yyssp, yyvsp))
+      if (!yystack.yygrow (yysp))
         {
           yydestruct ("Cleanup: discarding", YY_CAST (yysymbol_kind_t, yyr1[yyn]), &yyval]b4_user_args[);
           goto yyexhaustedlab;
         }
-      yyss = yystack.yyss;
+      yybottom = yystack.yybase;
       yyread_end = YYREAD_END (yystack);
     }
-  yystate = yyu.yygotos[yyu.yyrgoto[yyn] + *yyssp];
-  *++yyssp = YY_CAST (yy_state_t, yystate);
-  *++yyvsp = yyval;
+  {
+    const int yygoto = yyu.yygotos[yyu.yyrgoto[yyn] + yysp->yystate];
+    ++yysp;
+    yysp->yystate = YY_CAST (yy_state_t, yygoto);
+    yymove (yysp->yyvalue, yyval);
+  }
   goto yystep;
 #undef YYREDUCED
 
@@ -412,9 +446,6 @@ yyacceptlab:
   yyresult = 0;
   goto yyreturnlab;
 
-yyaction_abortlab:
-  yylen = yyr2[yyn];
-
 yyabortlab:
   yyresult = 1;
 
@@ -423,13 +454,11 @@ yyreturnlab:
      ended the parse, which took them. */
   if (yytoken != YYNOTOKEN)
     yydestruct ("Cleanup: discarding lookahead", YY_CAST (yysymbol_kind_t, yytoken), &yylval]b4_user_args[);
-  yyssp -= yylen;
-  yyvsp -= yylen;
-  while (yyssp != yyss)
+  yysp -= yylen;
+  while (yysp != yybottom)
     {
-      yydestruct ("Cleanup: popping", YY_ACCESSING_SYMBOL (+*yyssp), yyvsp]b4_user_args[);
-      --yyssp;
-      --yyvsp;
+      yydestruct ("Cleanup: popping", YY_ACCESSING_SYMBOL (+yysp->yystate), &yysp->yyvalue]b4_user_args[);
+      --yysp;
     }
   return yyresult;
 }

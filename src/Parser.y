@@ -12,8 +12,8 @@
 %define lr.default-reduction most
 
 %parse-param {PelorinParser::ParseLists& lists}
-/* yylex sees the state stack so that it can bound it. */
-%lex-param {yyss} {yyssp} {lists}
+/* yylex sees the parse stack so that it can bound it. */
+%lex-param {yybottom} {yysp} {lists}
 
 %code requires {
 #include "ASTCmd.h"
@@ -87,9 +87,9 @@ using namespace PelorinParser;
 // a call per token, with its saving and restoring of registers, cost more than the rest of yylex.
 static int ScanNextToken(TextRef* tokenText);
 
-// The state stack's element type is the skeleton's own, declared after this.
-template <class State>
-static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists);
+// The parse stack's entry type is the skeleton's own, declared after this.
+template <class Entry>
+static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const Entry* bottom, const Entry* top, ParseLists& lists);
 static int DepthLimitReached(ParseLists& lists);
 static void yyerror(ParseLists& lists, const char* message);
 }
@@ -553,11 +553,10 @@ gterm_args
 %%
 
 /// An array sort still open has its "Array" keyword on the stack.
-template <class State>
-static bool ArrayNestingFull(const State* bottom, const State* top) {
+static bool ArrayNestingFull(const yyentry* bottom, const yyentry* top) {
     int open = 0;
-    for (const State* state = bottom; state <= top; ++state) {
-        if (YY_ACCESSING_SYMBOL(*state) == YYSYMBOL_TK_ARRAY && ++open >= kMaxArrayNesting) {
+    for (const yyentry* entry = bottom; entry <= top; ++entry) {
+        if (YY_ACCESSING_SYMBOL(entry->yystate) == YYSYMBOL_TK_ARRAY && ++open >= kMaxArrayNesting) {
             return true;
         }
     }
@@ -578,8 +577,8 @@ static int DepthLimitReached(ParseLists& lists) {
 
 /// The parser's token source. A failure here ends the parse as the scanner's own error token does,
 /// without a report of its own.
-template <class State>
-static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const State* bottom, const State* top, ParseLists& lists) {
+template <class Entry>
+static inline __attribute__((always_inline)) int yylex(YYSTYPE* value, const Entry* bottom, const Entry* top, ParseLists& lists) {
     try {
         // Tokens without a text of their own leave the last one, never read: the value is the
         // lookahead's, which the parser keeps from token to token.
