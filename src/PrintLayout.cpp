@@ -108,6 +108,18 @@ void RawWriter::PutPast(char c) {
     *Pos++ = c;
 }
 
+char* RawWriter::PutPast(char* pos, char c) {
+    Pos = pos;
+    *this << c;
+    return Pos;
+}
+
+char* RawWriter::PutPast(char* pos, std::string_view leads, std::string_view text) {
+    Pos = pos;
+    *this << leads << text;
+    return Pos;
+}
+
 void RawWriter::WritePast(std::string_view text) {
     // A large piece (a term's text kept from an earlier print) is handed over whole, which may
     // spare its copy.

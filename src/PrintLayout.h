@@ -9,6 +9,14 @@
 #include <string>
 #include <string_view>
 
+// Where a string's storage always holds 16 bytes from its start (libstdc++'s own strings, whose
+// capacity is never below 15), a short text is copied in blocks that may read past its end.
+#if defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+#define PELORIN_HELD_TEXT_COPY 1
+#else
+#define PELORIN_HELD_TEXT_COPY 0
+#endif
+
 namespace PelorinParser {
 
 /// Four spaces per level of indentation, straight into a stream (for printers that format as they go).
@@ -90,6 +98,38 @@ public:
             *this << first << second << text;
         }
     }
+    /// Where the text ends and the end of the room after it, for a printer that writes into the
+    /// room by the Put functions below, with the two kept in its own variables meanwhile (a
+    /// byte's store may alias the writer's own, which are then stored and read again around
+    /// every piece). It hands the room back with Resume before it writes through the writer.
+    char* At() const { return Pos; }
+    char* Limit() const { return End; }
+    void Resume(char* pos) { Pos = pos; }
+    /// A character at pos; returns where the text ends, with end updated where room was made.
+    char* Put(char* pos, char*& end, char c) {
+        if (pos != end) {
+            *pos = c;
+            return pos + 1;
+        }
+        pos = PutPast(pos, c);
+        end = End;
+        return pos;
+    }
+    /// The characters of leads ("(", " " or " (") and a text that a string holds (a name, a
+    /// literal): most of a term's text goes this way.
+    template <size_t N>
+    char* Put(char* pos, char*& end, const char (&leads)[N], const std::string& text) {
+        constexpr size_t kLeads = N - 1;
+#if PELORIN_HELD_TEXT_COPY
+        if (text.size() <= kHeldPiece && static_cast<size_t>(end - pos) >= kLeads + kHeldPiece) {
+            std::memcpy(pos, leads, kLeads);
+            return CopyHeldText(pos + kLeads, text);
+        }
+#endif
+        pos = PutPast(pos, std::string_view(leads, kLeads), text);
+        end = End;
+        return pos;
+    }
     RawWriter& operator<<(const char* text) { return *this << std::string_view(text); }
     RawWriter& operator<<(const std::string& text) { return *this << std::string_view(text); }
     RawWriter& operator<<(uint32_t number) {
@@ -167,6 +207,32 @@ private:
         return to + size;
     }
 
+#if PELORIN_HELD_TEXT_COPY
+    /// The longest text that CopyHeldText copies; it writes up to as many bytes.
+    static constexpr size_t kHeldPiece = 32;
+
+    /// Copies a string's text of at most kHeldPiece bytes as two overlapping 16-byte blocks,
+    /// without a branch on its length (lengths of names alternate at random). Here a string's
+    /// storage has room for 16 bytes from its start whatever it holds (its capacity is at least
+    /// 15, plus the terminator), so both reads stay within it; the bytes written past the text
+    /// are room the next piece takes.
+    static char* CopyHeldText(char* to, const std::string& text) {
+        const char* from = text.data();
+        const size_t size = text.size();
+        const size_t tailAt = size > 16 ? size - 16 : 0;
+        char head[16];
+        char tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + tailAt, 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + tailAt, tail, 16);
+        return to + size;
+    }
+#endif
+
+    /// Put's ways when the room at pos is short; they return where the text then ends.
+    char* PutPast(char* pos, char c);
+    char* PutPast(char* pos, std::string_view leads, std::string_view text);
     /// What does not fit: the held text goes first, then this, held or handed over.
     void PutPast(char c);
     void WritePast(std::string_view text);

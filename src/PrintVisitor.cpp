@@ -13,6 +13,9 @@ namespace PelorinParser {
 
 namespace {
 
+/// How far ahead of an application the argument walk fetches the tree.
+constexpr size_t kFetchAhead = 4096;
+
 const char* VariableKindWord(VariableKind kind) {
     switch (kind) {
     case VARKIND_LOCAL:
@@ -361,58 +364,54 @@ void PrintVisitor::PrintTerm(const Term& term) {
 }
 
 void PrintVisitor::VisitFunTerm(const FunTerm* node) {
-    Raw.Put('(', node->FunName.view());
-    PrintArguments(*node);
+    char* end = Raw.Limit();
+    char* const pos = Raw.Put(Raw.At(), end, "(", node->FunName.str());
+    Raw.Resume(PrintArguments(*node, pos));
 }
 
-inline bool PrintVisitor::PrintLeafArgument(const Term& term) {
-    if (term.Kind == TERMKIND_SYMBOL) {
-        Raw.Put(' ', static_cast<const SymbolTerm&>(term).TheSymbol.view());
-        return true;
-    }
-    if (term.Kind == TERMKIND_LITERAL) {
-        const std::string& text = static_cast<const LiteralTerm&>(term).TheLiteral->LiteralString;
-        // As VisitLiteral writes it: only a negative number differs in SMT-LIB.
-        if (!SmtLibNumerals || text.empty() || text[0] != '-') {
-            Raw.Put(' ', text);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Each argument's space goes out with its first token. An application among the arguments is
-// written here too, a level deeper than the call, so that applications of names and literals
-// only (most of them) cost no call of their own.
-void PrintVisitor::PrintArguments(const FunTerm& node) {
+// Each argument's space goes out with its first token. The text's end stays in a register over
+// the whole walk; only a let or an SMT-LIB negative number goes through the writer itself.
+char* PrintVisitor::PrintArguments(const FunTerm& node, char* pos) {
+    // A large tree is no longer in the caches when it is printed, and the walk does not follow
+    // the order its nodes were made in, which the hardware would fetch ahead. A subtree lies
+    // below its application, made from the same pools in the order it was read, so the walk
+    // sweeps upwards through the tree: two lines fetched a few pages ahead of each application
+    // (about as much tree as the walk passes per application) arrive before they are read.
+    const char* const ahead = reinterpret_cast<const char*>(&node) + kFetchAhead;
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
+    char* end = Raw.Limit();
     for (const TermUPtr& arg : node.Args) {
         const Term& term = *arg;
-        if (PrintLeafArgument(term)) {
+        switch (term.Kind) {
+        case TERMKIND_SYMBOL:
+            pos = Raw.Put(pos, end, " ", static_cast<const SymbolTerm&>(term).TheSymbol.str());
+            continue;
+        case TERMKIND_FUN: {
+            const auto& app = static_cast<const FunTerm&>(term);
+            pos = Raw.Put(pos, end, " (", app.FunName.str());
+            pos = PrintArguments(app, pos);
+            end = Raw.Limit();
             continue;
         }
-        if (term.Kind != TERMKIND_FUN) {
-            Raw << ' ';
-            PrintTerm(term);
-            continue;
-        }
-        const auto& app = static_cast<const FunTerm&>(term);
-        Raw.Put(' ', '(', app.FunName.view());
-        for (const TermUPtr& inner : app.Args) {
-            if (PrintLeafArgument(*inner)) {
+        case TERMKIND_LITERAL: {
+            const std::string& text = static_cast<const LiteralTerm&>(term).TheLiteral->LiteralString;
+            // As VisitLiteral writes it: only a negative number differs in SMT-LIB.
+            if (!SmtLibNumerals || text.empty() || text[0] != '-') {
+                pos = Raw.Put(pos, end, " ", text);
                 continue;
             }
-            if (inner->Kind == TERMKIND_FUN) {
-                const auto& innerApp = static_cast<const FunTerm&>(*inner);
-                Raw.Put(' ', '(', innerApp.FunName.view());
-                PrintArguments(innerApp);
-                continue;
-            }
-            Raw << ' ';
-            PrintTerm(*inner);
+            break;
         }
-        Raw << ')';
+        case TERMKIND_LET:
+            break;
+        }
+        Raw.Resume(Raw.Put(pos, end, ' '));
+        PrintTerm(term);
+        pos = Raw.At();
+        end = Raw.Limit();
     }
-    Raw << ')';
+    return Raw.Put(pos, end, ')');
 }
 
 void PrintVisitor::VisitLiteralTerm(const LiteralTerm* node) { VisitLiteral(node->TheLiteral.get()); }

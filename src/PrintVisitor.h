@@ -50,11 +50,9 @@ private:
     bool NameEnumerations = false;
 
     void PrintTerm(const Term& term);
-    /// The arguments of an application and its closing parenthesis.
-    void PrintArguments(const FunTerm& node);
-    /// Writes a name or a literal among arguments with the space before it, as PrintTerm would
-    /// write it; anything else is left to the caller (false).
-    bool PrintLeafArgument(const Term& term);
+    /// The arguments of an application and its closing parenthesis, written into the writer's
+    /// room from pos on; returns where they end.
+    char* PrintArguments(const FunTerm& node, char* pos);
     void Indent() { Raw.Indent(IndentLevel); }
     /// A line break; readers of the output (a solver behind a pipe) see every finished line at once.
     void NewLine() { Raw.NewLine(); }
