@@ -63,7 +63,8 @@ TEST(RawWriterTest, TextOfEveryLengthArrivesInOrder) {
 }
 
 // Names and literals go out with the space or parenthesis before them; every short length is
-// copied its own way, and each must arrive whole also where it crosses the end of what is held.
+// copied its own way (some in blocks that write past the text's end), and each must arrive whole
+// also where it crosses the end of what is held.
 TEST(RawWriterTest, ShortTextsWithTheirLeadsArriveWhole) {
     for (bool marked : {true, false}) {
         for (size_t offset : {0, 1, 5, 11, 23}) {
@@ -86,6 +87,13 @@ TEST(RawWriterTest, ShortTextsWithTheirLeadsArriveWhole) {
                     writer.Put(' ', text);
                     writer.Put(' ', '(', text);
                     expected += text + " " + text + " (" + text;
+                    // The same through the room a printer holds itself.
+                    char* end = writer.Limit();
+                    char* pos = writer.Put(writer.At(), end, "(", text);
+                    pos = writer.Put(pos, end, " ", text);
+                    pos = writer.Put(pos, end, " (", text);
+                    writer.Resume(writer.Put(pos, end, ')'));
+                    expected += "(" + text + " " + text + " (" + text + ")";
                 }
             }
             EXPECT_EQ(out.str(), expected) << (marked ? "marked" : "unmarked") << " offset " << offset;

@@ -484,7 +484,7 @@ TEST(PrintVisitorTest, CompiledInvConstraintRejectsATransitionOfTheWrongArity) {
     }
 }
 
-// Arguments are written by loops a level deep and by recursion below that: every kind of term, at
+// Arguments are written by a walk that holds the writer's room itself: every kind of term, at
 // every depth, in both numeral forms, reads as one written alone within its applications.
 TEST(PrintVisitorTest, ArgumentsOfEveryKindAtEveryDepth) {
     struct Case {
@@ -502,26 +502,33 @@ TEST(PrintVisitorTest, ArgumentsOfEveryKindAtEveryDepth) {
              return TermUPtr(std::make_unique<LetTerm>(Loc(), std::move(bindings), App("g", Terms(Sym("b"), IntLit("-1"))), nullptr));
          }},
     };
-    for (bool smtLib : {false, true}) {
-        for (const Case& leaf : leaves) {
-            std::ostringstream aloneOut;
-            {
-                PrintVisitor alone(aloneOut, nullptr, false, false, smtLib);
-                leaf.Make()->Accept(&alone);
-            }
-            for (int depth = 1; depth <= 4; ++depth) {
-                TermUPtr term = leaf.Make();
-                std::string expected = aloneOut.str();
-                for (int level = 0; level < depth; ++level) {
-                    term = App("f", Terms(Sym("a"), std::move(term), IntLit(level % 2 ? "-2" : "2")));
-                    expected = "(f a " + expected + (level % 2 ? (smtLib ? " (- 2))" : " -2)") : " 2)");
-                }
-                std::ostringstream out;
+    // A marked stream gets the text in blocks, an unmarked one piece by piece: two ways to write.
+    for (bool marked : {false, true}) {
+        for (bool smtLib : {false, true}) {
+            for (const Case& leaf : leaves) {
+                std::ostringstream aloneOut;
                 {
-                    PrintVisitor printer(out, nullptr, false, false, smtLib);
-                    term->Accept(&printer);
+                    PrintVisitor alone(aloneOut, nullptr, false, false, smtLib);
+                    leaf.Make()->Accept(&alone);
                 }
-                EXPECT_EQ(out.str(), expected) << leaf.Name << " at depth " << depth << (smtLib ? " in SMT-LIB" : "");
+                for (int depth = 1; depth <= 4; ++depth) {
+                    TermUPtr term = leaf.Make();
+                    std::string expected = aloneOut.str();
+                    for (int level = 0; level < depth; ++level) {
+                        term = App("f", Terms(Sym("a"), std::move(term), IntLit(level % 2 ? "-2" : "2")));
+                        expected = "(f a " + expected + (level % 2 ? (smtLib ? " (- 2))" : " -2)") : " 2)");
+                    }
+                    std::ostringstream out;
+                    if (marked) {
+                        KeepLinesBuffered(out);
+                    }
+                    {
+                        PrintVisitor printer(out, nullptr, false, false, smtLib);
+                        term->Accept(&printer);
+                    }
+                    EXPECT_EQ(out.str(), expected) << leaf.Name << " at depth " << depth << (smtLib ? " in SMT-LIB" : "")
+                                                   << (marked ? ", marked" : "");
+                }
             }
         }
     }
