@@ -19,14 +19,15 @@ std::deque<Name::Record>& Records() {
 
 const Name::Record Name::EmptyRecord{std::string(), 0, 0};
 
-const Name::Record* Name::Add(std::string_view text, uint64_t key) {
+const Name::Record* Name::Add(std::string_view text, uint64_t key, uint64_t first, uint64_t last) {
     if (2 * (TableCount + 1) > TableMask + 1) {
         // Twice the slots; the first ones are static.
         const size_t slots = 2 * (TableMask + 1);
         auto* grown = new Slot[slots]();
         for (size_t i = 0; i <= TableMask; ++i) {
             if (TableSlots[i].Rec != nullptr) {
-                size_t at = IndexOf(TableSlots[i].Key, TableShift - 1);
+                const Slot& slot = TableSlots[i];
+                size_t at = IndexOf(slot.Key, slot.First, slot.Last, TableShift - 1);
                 while (grown[at].Rec != nullptr) {
                     at = (at + 1) & (slots - 1);
                 }
@@ -43,11 +44,11 @@ const Name::Record* Name::Add(std::string_view text, uint64_t key) {
     Records().push_back(Record{std::string(text), ShortText::Hash(text.data(), text.size()),
                                ShortText::HashAll(text.data(), text.size())});
     const Record* record = &Records().back();
-    size_t at = IndexOf(key, TableShift);
+    size_t at = IndexOf(key, first, last, TableShift);
     while (TableSlots[at].Rec != nullptr) {
         at = (at + 1) & TableMask;
     }
-    TableSlots[at] = Slot{key, record};
+    TableSlots[at] = Slot{key, first, last, record};
     ++TableCount;
     return record;
 }

@@ -30,7 +30,7 @@ public:
 
     Name() noexcept : Rec(&EmptyRecord) {}
     // Implicit: every place that gives a node a name gives it a text.
-    Name(std::string_view text) : Rec(text.empty() ? &EmptyRecord : Intern(text)) {}
+    Name(std::string_view text) : Rec(text.size() - 1 < kShort - 1 ? InternShort(text) : InternLonger(text)) {}
     /// Any text that reads as a view: strings, literals, the parser's token texts.
     template <typename Text, typename = std::enable_if_t<!std::is_same_v<Text, Name> &&
                                                          std::is_convertible_v<const Text&, std::string_view>>>
@@ -75,52 +75,124 @@ public:
     friend std::string operator+(std::string&& a, const Name& b) { return std::move(a) + b.str(); }
 
 private:
-    /// A slot of the table: the key of the text and its record (null: free).
+    /// A slot of the table: the words that tell its text apart, and its record (null: free).
+    /// Under kExactBelow bytes the words are the text itself, so that equal words are equal texts
+    /// and a hit costs no comparison of the text: Key has the length in its top byte and, under
+    /// kShort bytes, the bytes below it (First and Last 0); from kShort bytes First and Last are
+    /// the first and the last eight, and from 16 Key holds the seven bytes after the first eight,
+    /// all there is between them. From kExactBelow bytes Key is the hash of the whole text with
+    /// its top byte clear (never a shorter text's key), and a hit compares the text.
     struct Slot {
         uint64_t Key;
+        uint64_t First;
+        uint64_t Last;
         const Record* Rec;
     };
 
-    /// A text of fewer than 8 bytes as its bytes with its length in the top byte: equal keys are
-    /// equal texts. A longer text as its hash with the top byte clear, never a short text's key.
-    static uint64_t KeyOf(const char* text, size_t n) {
-        if (n >= 8) {
-            return ShortText::HashAll(text, n) & kLongKeyBits;
-        }
-        uint64_t bytes;
+    static constexpr size_t kShort = 8;
+    static constexpr size_t kExactBelow = 24;
+
+    /// The record of a text of 1 to kShort - 1 bytes, made on its first use. One call, not inline:
+    /// the parser makes names in many actions, and copies of this in each crowd out what it
+    /// inlines. Apart from the longer ones, so that it saves no registers it does not use.
+    [[gnu::noinline]] static const Record* InternShort(std::string_view text) {
+        const char* const p = text.data();
+        const size_t n = text.size();
+        const uint64_t length = static_cast<uint64_t>(n) << 56;
         if (n < 4) {
             // Bytes 0, n/2 and n-1 are every byte of such a text.
-            bytes = static_cast<uint64_t>(static_cast<unsigned char>(text[0])) |
-                    static_cast<uint64_t>(static_cast<unsigned char>(text[n / 2])) << 8 |
-                    static_cast<uint64_t>(static_cast<unsigned char>(text[n - 1])) << 16;
-        } else {
-            // The first four bytes, then those of the last four that follow them.
-            bytes = ShortText::Load<uint32_t>(text) |
-                    static_cast<uint64_t>(ShortText::Load<uint32_t>(text + n - 4)) >> (8 * (8 - n)) << 32;
+            return Find<kByKey>(static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+                                    static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                                    static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16 | length,
+                                0, 0, text);
         }
-        return bytes | static_cast<uint64_t>(n) << 56;
+        // The first four bytes, then those of the last four that follow them.
+        return Find<kByKey>(ShortText::Load<uint32_t>(p) |
+                                static_cast<uint64_t>(ShortText::Load<uint32_t>(p + n - 4)) >> (8 * (8 - n)) << 32 |
+                                length,
+                            0, 0, text);
     }
 
-    /// The record of a text that is not empty, made on its first use. One call, not inline: the
-    /// parser makes names in many actions, and copies of this in each crowd out what it inlines.
-    [[gnu::noinline]] static const Record* Intern(std::string_view text) {
+    /// The record of any other text (the empty one's is EmptyRecord).
+    [[gnu::noinline]] static const Record* InternLonger(std::string_view text) {
+        const char* const p = text.data();
         const size_t n = text.size();
-        const uint64_t key = KeyOf(text.data(), n);
-        for (size_t at = IndexOf(key, TableShift);; at = (at + 1) & TableMask) {
+        if (n == 0) {
+            return &EmptyRecord;
+        }
+        const uint64_t length = static_cast<uint64_t>(n) << 56;
+        const uint64_t first = ShortText::Load<uint64_t>(p);
+        const uint64_t last = ShortText::Load<uint64_t>(p + n - 8);
+        if (n < 16) {
+            return Find<kByWords>(length, first, last, text);
+        }
+        if (n < kExactBelow) {
+            return Find<kByWords>((ShortText::Load<uint64_t>(p + 8) & kLongKeyBits) | length, first, last, text);
+        }
+        return Find<kByText>(ShortText::HashAll(p, n) & kLongKeyBits, first, last, text);
+    }
+
+    /// How much of a slot tells a text apart: its key under kShort bytes (a slot of another class
+    /// never has the same key), the words under kExactBelow, the text itself beyond.
+    enum Match { kByKey, kByWords, kByText };
+
+    /// Whether the slot holds the text. A free slot's words are 0, which no key under
+    /// kExactBelow bytes is (its top byte is the length), so a hit needs no look at the record.
+    template <Match match>
+    static inline __attribute__((always_inline)) bool Holds(const Slot& slot, uint64_t key, uint64_t first,
+                                                           uint64_t last, std::string_view text) {
+        if (match == kByKey) {
+            return slot.Key == key;
+        }
+        return ((slot.Key ^ key) | (slot.First ^ first) | (slot.Last ^ last)) == 0 &&
+               (match == kByWords ||
+                (slot.Rec != nullptr && slot.Rec->Text.size() == text.size() &&
+                 ShortText::Same(slot.Rec->Text.data(), text.data(), text.size())));
+    }
+
+    /// For a longer text the first slot inline, the others and a new record in a call of their
+    /// own, so that the hit, by far the most common case, needs few registers.
+    template <Match match>
+    static inline __attribute__((always_inline)) const Record* Find(uint64_t key, uint64_t first, uint64_t last,
+                                                                   std::string_view text) {
+        size_t at = IndexOf(key, first, last, TableShift);
+        if (match != kByKey) {
             const Slot& slot = TableSlots[at];
-            if (slot.Rec == nullptr) {
-                return Add(text, key);
+            if (Holds<match>(slot, key, first, last, text)) {
+                return slot.Rec;
             }
-            if (slot.Key == key &&
-                (n < 8 || (slot.Rec->Text.size() == n && ShortText::Same(slot.Rec->Text.data(), text.data(), n)))) {
+            return FindBeyond<match>(at, key, first, last, text);
+        }
+        // A short text's key is all it needs: the loop inline costs no register more.
+        for (;; at = (at + 1) & TableMask) {
+            const Slot& slot = TableSlots[at];
+            if (Holds<match>(slot, key, first, last, text)) {
+                return slot.Rec;
+            }
+            if (slot.Rec == nullptr) {
+                return Add(text, key, first, last);
+            }
+        }
+    }
+
+    template <Match match>
+    [[gnu::noinline]] static const Record* FindBeyond(size_t at, uint64_t key, uint64_t first, uint64_t last,
+                                                      std::string_view text) {
+        // The slot at is no hit; free, it is the text's.
+        while (TableSlots[at].Rec != nullptr) {
+            at = (at + 1) & TableMask;
+            const Slot& slot = TableSlots[at];
+            if (Holds<match>(slot, key, first, last, text)) {
                 return slot.Rec;
             }
         }
+        return Add(text, key, first, last);
     }
-    [[gnu::noinline]] static const Record* Add(std::string_view text, uint64_t key);
-    /// The first slot to try for a key, from the top bits of its product with an odd constant.
-    static size_t IndexOf(uint64_t key, unsigned shift) {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+    [[gnu::noinline]] static const Record* Add(std::string_view text, uint64_t key, uint64_t first, uint64_t last);
+    /// The first slot to try for a text, from the top bits of a product of its words.
+    static size_t IndexOf(uint64_t key, uint64_t first, uint64_t last, unsigned shift) {
+        const uint64_t mixed = key * 0xC2B2AE3D27D4EB4Fu ^ first * 0x165667B19E3779F9u ^ last;
+        return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15u) >> shift);
     }
 
     static constexpr uint64_t kLongKeyBits = ~uint64_t{0} >> 8;

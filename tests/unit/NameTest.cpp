@@ -42,6 +42,30 @@ TEST(NameTest, EqualExactlyWhenTheTextsAre) {
     EXPECT_TRUE(Name("").empty());
 }
 
+// The table tells texts apart by a few words of each; a text that differs from another of its
+// length in one byte only, at any position, is another name, and the same text again is the
+// same name, at every length up to well beyond the longest that the words hold whole.
+TEST(NameTest, OneByteApartAtAnyPositionIsAnotherName) {
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string base;
+        for (size_t i = 0; i < length; ++i) {
+            base += static_cast<char>('a' + i % 26);
+        }
+        const Name original(base);
+        std::unordered_set<const Name::Record*> handles = {original.Handle()};
+        for (size_t at = 0; at < length; ++at) {
+            std::string changed = base;
+            changed[at] = '_';
+            const Name name(changed);
+            ASSERT_EQ(name.str(), changed);
+            ASSERT_TRUE(handles.insert(name.Handle()).second) << changed;
+            ASSERT_EQ(Name(std::string(changed)).Handle(), name.Handle()) << changed;
+        }
+        ASSERT_EQ(Name(base + "").Handle(), original.Handle()) << base;
+        ASSERT_NE(Name(base + "a").Handle(), original.Handle()) << base;
+    }
+}
+
 // Many names grow the table several times; every name made before still reads as written and
 // stays apart from the others, and a name outlives the text it was made from.
 TEST(NameTest, NamesOutliveTheirTextAndTheTableGrowing) {
