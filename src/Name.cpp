@@ -50,6 +50,9 @@ const Name::Record* Name::Add(std::string_view text, uint64_t key, uint64_t firs
     }
     TableSlots[at] = Slot{key, first, last, record};
     ++TableCount;
+    if (text.size() == 1) {
+        OneByteNames[static_cast<unsigned char>(text[0])] = record;
+    }
     return record;
 }
 

@@ -98,6 +98,13 @@ private:
     [[gnu::noinline]] static const Record* InternShort(std::string_view text) {
         const char* const p = text.data();
         const size_t n = text.size();
+        if (n == 1) {
+            // A third of a file's names may be of one character: those have a table of their own.
+            const Record* const known = OneByteNames[static_cast<unsigned char>(p[0])];
+            if (known != nullptr) {
+                return known;
+            }
+        }
         const uint64_t length = static_cast<uint64_t>(n) << 56;
         if (n < 4) {
             // Bytes 0, n/2 and n-1 are every byte of such a text.
@@ -206,6 +213,8 @@ private:
     static inline size_t TableMask = kFirstSlots - 1;
     static inline unsigned TableShift = 64 - 8;
     static inline size_t TableCount = 0;
+    /// The records of the texts of one byte, by that byte (null: none yet).
+    static inline const Record* OneByteNames[256] = {};
 
     const Record* Rec;
 };

@@ -25,6 +25,9 @@ TEST(NameTest, EqualExactlyWhenTheTextsAre) {
         prefix + "1" + "_middle_middle_" + "0" + suffix,
         std::string("with\0zero", 9),
         std::string("with\0zerp", 9),
+        std::string(1, '\0'),
+        "\xff",
+        "\x80",
     };
     for (const std::string& a : texts) {
         SCOPED_TRACE(a);
