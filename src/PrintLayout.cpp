@@ -120,6 +120,15 @@ char* RawWriter::PutPast(char* pos, std::string_view leads, std::string_view tex
     return Pos;
 }
 
+void RawWriter::PutLinesPast(std::string_view text) {
+    for (size_t lineEnd = text.find('\n'); lineEnd != std::string_view::npos; lineEnd = text.find('\n')) {
+        *this << text.substr(0, lineEnd);
+        NewLine();
+        text.remove_prefix(lineEnd + 1);
+    }
+    *this << text;
+}
+
 void RawWriter::WritePast(std::string_view text) {
     // A large piece (a term's text kept from an earlier print) is handed over whole, which may
     // spare its copy.

@@ -165,6 +165,18 @@ public:
             Out.flush();
         }
     }
+    /// A fixed text with line breaks in it (")\n\n"): its bytes at once where lines need no flush,
+    /// else a line at a time, each flushed as NewLine does.
+    template <size_t N>
+    void PutLines(const char (&text)[N]) {
+        constexpr size_t kSize = N - 1;
+        if (!FlushLines && static_cast<size_t>(End - Pos) >= kSize) {
+            std::memcpy(Pos, text, kSize);
+            Pos += kSize;
+            return;
+        }
+        PutLinesPast(std::string_view(text, kSize));
+    }
     /// Hands everything held to the stream's buffer.
     void Drain();
 
@@ -230,6 +242,7 @@ private:
     }
 #endif
 
+    void PutLinesPast(std::string_view text);
     /// Put's ways when the room at pos is short; they return where the text then ends.
     char* PutPast(char* pos, char c);
     char* PutPast(char* pos, std::string_view leads, std::string_view text);

@@ -191,17 +191,16 @@ void PrintVisitor::VisitPrimedVarDeclCmd(const PrimedVarDeclCmd* node) {
     NewLine();
 }
 
+// Benchmarks of examples hold a thousand constraints and little else: their line breaks go out
+// with the texts around them.
 void PrintVisitor::VisitConstraintCmd(const ConstraintCmd* node) {
-    Raw << "(constraint ";
-    NewLine();
+    Raw.PutLines("(constraint \n");
     ++IndentLevel;
     PrintTerm(*node->TheTerm);
     --IndentLevel;
     NewLine();
     Indent();
-    Raw << ')';
-    NewLine();
-    NewLine();
+    Raw.PutLines(")\n\n");
 }
 
 void PrintVisitor::VisitInvConstraintCmd(const InvConstraintCmd* node) {

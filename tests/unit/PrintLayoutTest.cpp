@@ -5,6 +5,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 using namespace PelorinParser;
 
@@ -98,6 +99,53 @@ TEST(RawWriterTest, ShortTextsWithTheirLeadsArriveWhole) {
             }
             EXPECT_EQ(out.str(), expected) << (marked ? "marked" : "unmarked") << " offset " << offset;
         }
+    }
+}
+
+/// Records the text it holds at each flush.
+class FlushRecorder : public std::stringbuf {
+public:
+    std::vector<std::string> Flushed;
+
+protected:
+    int sync() override {
+        Flushed.push_back(str());
+        return 0;
+    }
+};
+
+// A fixed text with line breaks reaches an unmarked stream as the same text written with NewLine
+// would: flushed after each break, and only there.
+TEST(RawWriterTest, AFixedTextFlushesAtEachLineBreakAsNewLineDoes) {
+    for (bool marked : {false, true}) {
+        FlushRecorder byLines, fixed;
+        std::ostream byLinesOut(&byLines), fixedOut(&fixed);
+        if (marked) {
+            KeepLinesBuffered(byLinesOut);
+            KeepLinesBuffered(fixedOut);
+        }
+        {
+            RawWriter writer(byLinesOut);
+            writer << "(constraint ";
+            writer.NewLine();
+            writer << "x";
+            writer.NewLine();
+            writer << ')';
+            writer.NewLine();
+            writer.NewLine();
+            writer << "y";
+        }
+        {
+            RawWriter writer(fixedOut);
+            writer.PutLines("(constraint \n");
+            writer << "x";
+            writer.NewLine();
+            writer.PutLines(")\n\ny");
+        }
+        EXPECT_EQ(fixed.str(), "(constraint \nx\n)\n\ny");
+        EXPECT_EQ(fixed.str(), byLines.str());
+        EXPECT_EQ(fixed.Flushed, byLines.Flushed) << (marked ? "marked" : "unmarked");
+        EXPECT_EQ(fixed.Flushed.size(), marked ? 0u : 4u);
     }
 }
 
