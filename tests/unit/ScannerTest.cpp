@@ -156,10 +156,20 @@ TEST(ScannerTest, TextTokensCarryExactlyTheirCharacters) {
 }
 
 TEST(ScannerTest, TokensOfEveryLengthEndWhereTheirCharactersDo) {
-    // Names, strings, numerals and bit vectors of two to thirteen characters, each followed by a
-    // token that begins at once, or by the end of the input.
-    for (size_t n = 1; n <= 12; ++n) {
+    // Names, strings, numerals and bit vectors of two to forty-one characters (runs of letters
+    // and digits are looked at sixteen bytes at a time), each followed by a token that begins at
+    // once, or by the end of the input; and names and strings whose run of such bytes is broken,
+    // anywhere, by a byte that belongs to them but is none of those.
+    for (size_t n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
+        for (size_t at = 0; at < n; at += 7) {
+            std::string symbol = "x" + std::string(n, 'a');
+            symbol[at + 1] = '<';
+            ExpectTokens(symbol + ")", {{Token::TK_SYMBOL, symbol}, {Token::TK_RPAREN, ")"}});
+            std::string string = "\"" + std::string(n, '9') + "\"";
+            string[at + 1] = '(';
+            ExpectTokens(string + " ", {{Token::TK_STRING_LITERAL, string}});
+        }
         const std::string symbol = "x" + std::string(n, 'y');
         ExpectTokens(symbol + ")", {{Token::TK_SYMBOL, symbol}, {Token::TK_RPAREN, ")"}});
         ExpectTokens(symbol, {{Token::TK_SYMBOL, symbol}});
