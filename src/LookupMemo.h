@@ -2,6 +2,7 @@
 
 #include "Name.h"
 #include "ShortText.h"
+#include "SortExpr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,37 @@ private:
     uint32_t Lookups = 0;
 };
 
+/// A sort's kind and width in 16 bits, never 0, for the sorts that stand for themselves (Bool,
+/// Int, Real, String, bit-vectors): equal codes, equal sorts. 0 for every other sort and for null.
+inline uint64_t SortCode(const SortExpr* sort) {
+    static constexpr uint8_t kCodes[] = {
+        1, // SORTKIND_INT
+        5, // SORTKIND_BV, with the width
+        0, // SORTKIND_ARRAY
+        3, // SORTKIND_REAL
+        2, // SORTKIND_BOOL
+        0, // SORTKIND_FUN
+        0, // SORTKIND_ENUM
+        0, // SORTKIND_NAMED
+        4, // SORTKIND_STRING
+    };
+    static_assert(SORTKIND_INT == 0 && SORTKIND_BV == 1 && SORTKIND_REAL == 3 && SORTKIND_BOOL == 4 &&
+                      SORTKIND_STRING == 8 && sizeof(kCodes) == SORTKIND_STRING + 1,
+                  "one code a sort kind");
+    if (sort == nullptr) {
+        return 0;
+    }
+    const auto kind = static_cast<uint32_t>(sort->Kind);
+    if (kind >= sizeof(kCodes)) {
+        return 0;
+    }
+    if (kind != SORTKIND_BV) {
+        return kCodes[kind];
+    }
+    const uint32_t width = static_cast<const BVSortExpr*>(sort)->Size;
+    return width < (1u << 12) ? 5 | width << 4 : 0;
+}
+
 class SymbolTableEntry;
 
 /// What Lookup found for a name without "@" (no key of a function or sort: only its bindings
@@ -55,12 +87,16 @@ class SymbolTableEntry;
 /// length; one kept for a text (or a Name that fits) answers the same text too.
 class NameMemo {
 public:
-    static constexpr size_t kNameRoom = 39;
+    static constexpr size_t kNameRoom = 29;
 
     struct Slot {
         uint64_t Table = 0; ///< ids start at 1: a slot never used matches nothing
         const SymbolTableEntry* Entry = nullptr;
         const Name::Record* Handle = nullptr; ///< null when kept for a text
+        /// The sort the name stands for as a term (see SymbolTable::LookupValue), and its SortCode:
+        /// sort inference reads them here rather than from the entry and its sort.
+        const SortExpr* Value = nullptr;
+        uint16_t ValueCode = 0;
         uint8_t Length = 0;                   ///< 0 when the text is not kept
         char Text[kNameRoom] = {};
     };
@@ -100,12 +136,15 @@ public:
         return slot.Table == table && slot.Handle == name.Handle();
     }
 
-    /// Keeps entry in the slot for the text, and for the name when handle is not null.
+    /// Keeps entry, and value, what it stands for as a term, in the slot for the text, and for
+    /// the name when handle is not null.
     static void Keep(Slot& slot, uint64_t table, const std::string& text, const Name::Record* handle,
-                     const SymbolTableEntry* entry) {
+                     const SymbolTableEntry* entry, const SortExpr* value) {
         slot.Table = table;
         slot.Entry = entry;
         slot.Handle = handle;
+        slot.Value = value;
+        slot.ValueCode = static_cast<uint16_t>(SortCode(value));
         if (text.size() <= kNameRoom) {
             slot.Length = static_cast<uint8_t>(text.size());
             std::memcpy(slot.Text, text.data(), text.size());

@@ -26,17 +26,22 @@ namespace {
     throw PelorinParserException("Could not resolve identifier \"" + symbol + "\"");
 }
 
-[[gnu::always_inline]] inline const SortExpr* SymbolSort(const SymbolTable* table, const Name& symbol) {
-    const SymbolTableEntry* entry = table->LookupInline(symbol);
-    if (entry == nullptr) {
+/// A sort with its SortCode.
+struct CodedSort {
+    const SortExpr* Sort;
+    uint64_t Code;
+};
+
+[[gnu::always_inline]] inline CodedSort CodedSymbolSort(const SymbolTable* table, const Name& symbol) {
+    const NameValue value = table->LookupValue(symbol);
+    if (value.Entry == nullptr) {
         ThrowUnresolvedName(symbol);
     }
-    const SortExpr* sort = entry->GetSort();
-    // A nullary function named without parentheses stands for its value.
-    if (IsValueFunctionKind(entry->GetKind()) && sort != nullptr && sort->Kind == SORTKIND_FUN) {
-        return static_cast<const FunSortExpr*>(sort)->RetSort.get();
-    }
-    return sort;
+    return CodedSort{value.Sort, value.Code};
+}
+
+[[gnu::always_inline]] inline const SortExpr* SymbolSort(const SymbolTable* table, const Name& symbol) {
+    return CodedSymbolSort(table, symbol).Sort;
 }
 
 /// The messages that differ between applications in terms and in grammars.
@@ -192,7 +197,7 @@ bool TakesTheArguments(const SymbolTable* table, const SymbolTableEntry& entry, 
 /// apart. Large constraints apply a few operators to the same sorts thousands of times.
 class ApplicationMemo {
 public:
-    /// An application's argument sorts, four to a word, and the table's stamp.
+    /// An application's argument sorts (AddCode) and the table's stamp.
     struct Probe {
         uint64_t Stamp = 0;
         uint64_t Codes[2] = {0, 0};
@@ -206,39 +211,60 @@ public:
             return false;
         }
         for (size_t i = 0; i < count; ++i) {
-            // An invariant's bare name has no sort: the lookup reports it.
-            if (argSorts[i] == nullptr) {
-                return false;
-            }
-            const uint64_t code = CodeOf(*argSorts[i]);
+            // An invariant's bare name has no sort (code 0): the lookup reports it.
+            const uint64_t code = SortCode(argSorts[i]);
             if (code == 0) {
                 return false;
             }
-            probe.Codes[i / 4] |= code << (16 * (i % 4));
+            AddCode(probe.Codes, i, code);
         }
         probe.Stamp = table->FunctionStamp();
         return true;
     }
 
+    /// The same from the codes of the count argument sorts, added with AddCode, that the caller
+    /// has gathered; allCoded tells whether none of them is 0. An empty name is kept too (Keyed's
+    /// test dates from keys of text): its handle tells it apart like any other.
+    static bool KeyedByCodes(const SymbolTable* table, const uint64_t (&codes)[2], size_t count, bool allCoded,
+                             Probe& probe) {
+        if (!allCoded || count == 0) {
+            return false;
+        }
+        probe.Codes[0] = codes[0];
+        probe.Codes[1] = codes[1];
+        probe.Stamp = table->FunctionStamp();
+        return true;
+    }
+
+    /// Adds the code of the argument at index (below kArguments) to codes, four to a word: as
+    /// codes are never 0, the words also tell how many arguments there are.
+    [[gnu::always_inline]] static void AddCode(uint64_t (&codes)[2], size_t index, uint64_t code) {
+        codes[index / 4] |= code << (16 * (index % 4));
+    }
+
     /// False while the memo is cold; counts as a lookup.
     bool Warm() { return Slots.Warm() != nullptr; }
+    /// False while the memo is cold, without counting a lookup.
+    bool Made() const { return Slots.Made() != nullptr; }
 
-    /// The result sort kept for the application; null when none is. Only once Warm.
-    const SortExpr* Find(const Name& name, const Probe& probe) const {
+    /// The result sort kept for the application, with its code; a null sort when none is. Only
+    /// once Warm.
+    CodedSort Find(const Name& name, const Probe& probe) const {
         const Slot& slot = Slots.Made()[SlotOf(name, probe)];
         // Codes are never 0, so equal words mean as many arguments as well as the same sorts.
         if (slot.Stamp != probe.Stamp || slot.Codes[0] != probe.Codes[0] || slot.Codes[1] != probe.Codes[1] ||
             slot.Handle != name.Handle()) {
-            return nullptr;
+            return CodedSort{nullptr, 0};
         }
-        return slot.Result;
+        return CodedSort{slot.Result, slot.ResultCode};
     }
 
     /// Only once Warm.
-    void Keep(const Name& name, const Probe& probe, const SortExpr* result) {
+    void Keep(const Name& name, const Probe& probe, CodedSort result) {
         Slot& slot = Slots.Made()[SlotOf(name, probe)];
         slot.Stamp = probe.Stamp;
-        slot.Result = result;
+        slot.Result = result.Sort;
+        slot.ResultCode = result.Code;
         slot.Codes[0] = probe.Codes[0];
         slot.Codes[1] = probe.Codes[1];
         slot.Handle = name.Handle();
@@ -253,37 +279,10 @@ private:
     struct Slot {
         uint64_t Stamp = 0; ///< stamps start at 1: a slot never used matches nothing
         const SortExpr* Result = nullptr; ///< owned by the entry found, which the stamp keeps
-
+        uint64_t ResultCode = 0;          ///< SortCode(Result)
         uint64_t Codes[2] = {0, 0};
         const Name::Record* Handle = nullptr;
     };
-
-    /// A sort's kind and width in 16 bits; 0 for the sorts that are not kept.
-    static uint64_t CodeOf(const SortExpr& sort) {
-        static constexpr uint8_t kCodes[] = {
-            1, // SORTKIND_INT
-            5, // SORTKIND_BV, with the width
-            0, // SORTKIND_ARRAY
-            3, // SORTKIND_REAL
-            2, // SORTKIND_BOOL
-            0, // SORTKIND_FUN
-            0, // SORTKIND_ENUM
-            0, // SORTKIND_NAMED
-            4, // SORTKIND_STRING
-        };
-        static_assert(SORTKIND_INT == 0 && SORTKIND_BV == 1 && SORTKIND_REAL == 3 && SORTKIND_BOOL == 4 &&
-                          SORTKIND_STRING == 8 && std::size(kCodes) == SORTKIND_STRING + 1,
-                      "one code a sort kind");
-        const auto kind = static_cast<uint32_t>(sort.Kind);
-        if (kind >= std::size(kCodes)) {
-            return 0;
-        }
-        if (kind != SORTKIND_BV) {
-            return kCodes[kind];
-        }
-        const uint32_t width = static_cast<const BVSortExpr&>(sort).Size;
-        return width < (1u << 12) ? 5 | width << 4 : 0;
-    }
 
     static uint32_t SlotOf(const Name& name, const Probe& probe) {
         const uint64_t hash = name.ShortHash() ^ probe.Codes[0] * 0x9E3779B97F4A7C15u ^
@@ -296,31 +295,52 @@ private:
 
 ApplicationMemo TheApplicationMemo;
 
-/// The result sort of the application of funName to the count sorts at argSorts; unresolved
-/// throws when no function takes them.
-template <typename Unresolved>
-[[gnu::always_inline]] inline const SortExpr* ApplicationResult(const SymbolTable* table, const Name& funName,
-                                                                const SortExpr* const* argSorts, size_t count,
-                                                                const ApplicationTexts& texts, Unresolved unresolved) {
+/// The result sort, with its code, of the application of funName to the count sorts at argSorts;
+/// keyed(probe) fills the memo's probe and tells whether the application can be kept; unresolved
+/// throws when no function takes the arguments.
+template <typename Keyed, typename Unresolved>
+[[gnu::always_inline]] inline CodedSort CodedApplicationResult(const SymbolTable* table, const Name& funName,
+                                                              const SortExpr* const* argSorts, size_t count,
+                                                              const ApplicationTexts& texts, Keyed keyed,
+                                                              Unresolved unresolved) {
     ApplicationMemo::Probe probe;
-    const bool keyed = TheApplicationMemo.Warm() && ApplicationMemo::Keyed(table, funName, argSorts, count, probe);
-    if (keyed) {
-        if (const SortExpr* kept = TheApplicationMemo.Find(funName, probe)) {
+    const bool kept = TheApplicationMemo.Warm() && keyed(probe);
+    if (kept) {
+        const CodedSort found = TheApplicationMemo.Find(funName, probe);
+        if (found.Sort != nullptr) {
             // The entry kept is a function: only the invariant check depends on more than the key.
             CheckNotInvariant(table, funName, texts);
-            return kept;
+            return found;
         }
     }
     const SymbolTableEntry* entry = FindApplication(table, funName, argSorts, count);
     if (entry == nullptr) {
         unresolved();
     }
-    const SortExpr* result = ApplicationSort(table, funName, entry, texts);
+    const SortExpr* sort = ApplicationSort(table, funName, entry, texts);
+    // A code 0 only keeps the application around this one out of the memo: while the memo is
+    // cold, no code is worth its instructions.
+    const CodedSort result{sort, TheApplicationMemo.Made() ? SortCode(sort) : 0};
     // Failures are not kept: each ends in an error.
-    if (keyed) {
+    if (kept) {
         TheApplicationMemo.Keep(funName, probe, result);
     }
     return result;
+}
+
+/// The result sort of the application of funName to the count sorts at argSorts; unresolved
+/// throws when no function takes them.
+template <typename Unresolved>
+[[gnu::always_inline]] inline const SortExpr* ApplicationResult(const SymbolTable* table, const Name& funName,
+                                                                const SortExpr* const* argSorts, size_t count,
+                                                                const ApplicationTexts& texts, Unresolved unresolved) {
+    return CodedApplicationResult(
+               table, funName, argSorts, count, texts,
+               [&](ApplicationMemo::Probe& probe) {
+                   return ApplicationMemo::Keyed(table, funName, argSorts, count, probe);
+               },
+               unresolved)
+        .Sort;
 }
 
 std::string UnresolvedApplicationMessage(const FunTerm& term) {
@@ -402,6 +422,66 @@ template <typename Application, typename SortOf, typename Applied>
     return applied(sorts, count);
 }
 
+template <bool Checked>
+CodedSort CodedApplicationSort(const FunTerm& app, SymbolTable* table);
+
+/// The sort of an argument of an application: through GetTermSort, or, Checked, through
+/// SortOfCheckedTerm, whose lets use the scopes their nodes keep.
+template <bool Checked>
+[[gnu::always_inline]] inline const SortExpr* SortOfArgument(const Term& arg, SymbolTable* table) {
+    if (Checked) {
+        return SortOfCheckedTerm(table, arg);
+    }
+    return ArgumentSort(arg, table);
+}
+
+/// SortOfArgument with the sort's code: names bring theirs from the memo of names and
+/// applications from the memo of applications, so that keying an application reads no
+/// argument's sort.
+template <bool Checked>
+[[gnu::always_inline]] inline CodedSort CodedArgumentSort(const Term& arg, SymbolTable* table) {
+    if (arg.Kind == TERMKIND_SYMBOL) {
+        return CodedSymbolSort(table, static_cast<const SymbolTerm&>(arg).TheSymbol);
+    }
+    if (arg.Kind == TERMKIND_FUN) {
+        return CodedApplicationSort<Checked>(static_cast<const FunTerm&>(arg), table);
+    }
+    const SortExpr* sort = arg.Kind == TERMKIND_LITERAL
+                               ? static_cast<const LiteralTerm&>(arg).TheLiteral->GetSort(table)
+                               : SortOfArgument<Checked>(arg, table);
+    return CodedSort{sort, TheApplicationMemo.Made() ? SortCode(sort) : 0};
+}
+
+/// The sort of the application, with its code, its arguments' sorts found as SortOfArgument
+/// finds them; the walk calls itself here, not through the virtual GetTermSort.
+template <bool Checked>
+[[gnu::noinline]] CodedSort CodedApplicationSort(const FunTerm& app, SymbolTable* table) {
+    const size_t count = app.Args.size();
+    const auto unresolved = [&app] { ThrowUnresolved(app); };
+    if (count > ApplicationMemo::kArguments) {
+        const ArgumentSorts argSorts(app.Args,
+                                     [table](const TermUPtr& arg) { return SortOfArgument<Checked>(*arg, table); });
+        const SortExpr* sort = ApplicationResult(table, app.FunName, argSorts.Get().data(), count, kTermTexts,
+                                                 unresolved);
+        return CodedSort{sort, SortCode(sort)};
+    }
+    const SortExpr* sorts[ApplicationMemo::kArguments];
+    uint64_t codes[2] = {0, 0};
+    bool allCoded = true;
+    for (size_t i = 0; i < count; ++i) {
+        const CodedSort arg = CodedArgumentSort<Checked>(*app.Args[i], table);
+        sorts[i] = arg.Sort;
+        ApplicationMemo::AddCode(codes, i, arg.Code);
+        allCoded &= arg.Code != 0;
+    }
+    return CodedApplicationResult(
+        table, app.FunName, sorts, count, kTermTexts,
+        [&](ApplicationMemo::Probe& probe) __attribute__((always_inline)) {
+            return ApplicationMemo::KeyedByCodes(table, codes, count, allCoded, probe);
+        },
+        unresolved);
+}
+
 /// A let's body may have the sort of one of its own variables, owned by the scope about to be
 /// deleted; hand out the binding's declared (node-owned, equal) sort instead.
 const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& scope,
@@ -420,11 +500,7 @@ const SortExpr* OutliveScope(const SortExpr* bodySort, const SymbolTableScope& s
 const SortExpr* SortOfCheckedTerm(SymbolTable* table, const Term& term) {
     switch (term.Kind) {
     case TERMKIND_FUN: {
-        const auto& app = static_cast<const FunTerm&>(term);
-        return SortOfArguments(app, [table](const TermUPtr& arg) { return SortOfCheckedTerm(table, *arg); },
-                               [&app, table](const SortExpr* const* argSorts, size_t count) {
-                                   return SortOfFunTerm(app, table, argSorts, count);
-                               });
+        return CodedApplicationSort<true>(static_cast<const FunTerm&>(term), table).Sort;
     }
     case TERMKIND_LET: {
         const auto& let = static_cast<const LetTerm&>(term);
@@ -466,10 +542,7 @@ const SortExpr* SymbolTerm::GetTermSort(SymbolTable* table) const { return Symbo
 const SortExpr* SymbolGTerm::GetTermSort(SymbolTable* table) const { return SymbolSort(table, TheSymbol); }
 
 const SortExpr* FunTerm::GetTermSort(SymbolTable* table) const {
-    return SortOfArguments(*this, [table](const TermUPtr& arg) { return ArgumentSort(*arg, table); },
-                           // Inline: the outlined call costs more than the memo's answer.
-                           [this, table](const SortExpr* const* argSorts, size_t count)
-                               __attribute__((always_inline)) { return SortOfFunTerm(*this, table, argSorts, count); });
+    return CodedApplicationSort<false>(*this, table).Sort;
 }
 
 const SortExpr* FunTerm::SortOfApplication(SymbolTable* table, const std::vector<const SortExpr*>& argSorts) const {

@@ -464,7 +464,7 @@ const SymbolTableEntry* SymbolTable::LookupAndKeep(const std::string& name, cons
     // A name with "@" may be a key that the theories answer for: not kept.
     auto* slot = static_cast<NameMemo::Slot*>(memoSlot);
     if (slot != nullptr && std::memchr(name.data(), '@', name.size()) == nullptr) {
-        NameMemo::Keep(*slot, Id, name, handle, entry);
+        NameMemo::Keep(*slot, Id, name, handle, entry, ValueSortOf(entry));
     }
     return entry;
 }

@@ -103,6 +103,27 @@ private:
     std::unique_ptr<FunSortExpr> InvSort;
 };
 
+/// The sort of a name used as a term: a nullary function named without parentheses stands for
+/// its value. Null for no entry.
+inline const SortExpr* ValueSortOf(const SymbolTableEntry* entry) {
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    const SortExpr* sort = entry->GetSort();
+    if (IsValueFunctionKind(entry->GetKind()) && sort != nullptr && sort->Kind == SORTKIND_FUN) {
+        return static_cast<const FunSortExpr*>(sort)->RetSort.get();
+    }
+    return sort;
+}
+
+/// What Lookup finds for a name, with what it stands for as a term (ValueSortOf) and that sort's
+/// SortCode.
+struct NameValue {
+    const SymbolTableEntry* Entry;
+    const SortExpr* Sort;
+    uint64_t Code;
+};
+
 class SymbolTable;
 
 class SymbolTableScope {
@@ -226,6 +247,16 @@ public:
             return slot->Entry;
         }
         return LookupAndKeep(name.str(), name.Handle(), slot);
+    }
+    /// Lookup with ValueSortOf its answer, read from the memo on a hit.
+    [[gnu::always_inline]] NameValue LookupValue(const Name& name) const {
+        NameMemo::Slot* slot = TheNameMemo.SlotFor(name);
+        if (slot != nullptr && NameMemo::Holds(*slot, Id, name)) {
+            return NameValue{slot->Entry, slot->Value, slot->ValueCode};
+        }
+        const SymbolTableEntry* entry = LookupAndKeep(name.str(), name.Handle(), slot);
+        const SortExpr* sort = ValueSortOf(entry);
+        return NameValue{entry, sort, SortCode(sort)};
     }
     /// Tells apart the states of what an application with arguments can find: it changes whenever
     /// a key with "@" (function keys, sort names) or a theory is bound, removed, pushed or popped,

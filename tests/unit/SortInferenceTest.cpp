@@ -429,6 +429,43 @@ TEST_F(WarmMemoTest, BindingsMadeOrRemovedLaterAreFound) {
               "Line: 1, Col: 22");
 }
 
+TEST_F(WarmMemoTest, ArgumentsThatAreApplicationsKeyTheMemoByTheirSorts) {
+    // Each pair of lines applies one function to arguments of the same shape whose sorts differ,
+    // at the first, a fifth and an eighth place, the second line after the first is kept.
+    const Case steps[] = {
+        {"(= (+ x 1) (+ x 2))", "Bool"},
+        {"(= (+ x 1) (to_real x))",
+         "error: Could not determine type of term: (= (+ x 1) (to_real x))\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 35"},
+        {"(= (to_real x) (+ r 1.0))", "Bool"},
+        {"(bvadd (bvadd b b) (bvadd b b))", "BV8"},
+        {"(bvadd (bvadd b b) (bvadd w w))",
+         "error: Could not determine type of term: (bvadd (bvadd b b) (bvadd w w))\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 43"},
+        {"(bvadd (bvadd w w) (bvadd w w))", "BV65"},
+        {"(+ x 1 2 3 (inc x))", "Int"},
+        {"(+ x 1 2 3 (to_real x))",
+         "error: Could not determine type of term: (+ x 1 2 3 (to_real x))\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 35"},
+        {"(+ x 1 2 3 4 5 6 (inc c))", "Int"},
+        {"(+ x 1 2 3 4 5 6 (to_real c))",
+         "error: Could not determine type of term: (+ x 1 2 3 4 5 6 (to_real c))\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 41"},
+        {"(ite (> (inc x) c) (to_real x) r)", "Real"},
+        {"(ite (> (inc x) c) (to_real x) x)",
+         "error: Could not determine type of term: (ite (> (inc x) c) (to_real x) x)\n"
+         "This could be due to an undeclared function or mismatched arguments to function\n"
+         "Line: 1, Col: 45"},
+    };
+    for (const Case& step : steps) {
+        EXPECT_EQ(Sort(step.Text), step.Expected) << step.Text;
+    }
+}
+
 TEST_F(WarmMemoTest, EachTableAnswersWithItsOwnEntries) {
     std::unique_ptr<SymbolTable> copy = Table->Clone();
     const Term* application = ParseTerm("(inc x)");
