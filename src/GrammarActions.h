@@ -111,6 +111,27 @@ public:
         return list;
     }
 
+    // For the lists of terms: an application of the list just closed, made in place of it.
+
+    /// The application of name to the items of the list that began at start, which it takes
+    /// over; if making it throws, they stay here.
+    std::unique_ptr<FunTerm> CloseIntoApplication(std::size_t start, const SourceLocation& at, Name name) {
+        auto application = std::make_unique<FunTerm>(at, name, Items.data() + start, Items.data() + Items.size());
+        Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(start), Items.end());
+        return application;
+    }
+
+    /// The same application, added to the list around it: it takes the place of its first argument.
+    void AddApplication(std::size_t start, const SourceLocation& at, Name name) {
+        T* const application = new FunTerm(at, name, Items.data() + start, Items.data() + Items.size());
+        if (Items.size() == start) {
+            Add(std::unique_ptr<T>(application));
+            return;
+        }
+        Items[start] = application;
+        Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(start) + 1, Items.end());
+    }
+
 private:
     std::vector<T*> Items;
 };

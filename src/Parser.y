@@ -393,7 +393,7 @@ plain_literal
    tokens of a large file are terms, and each reduction costs. */
 term
     : TK_LPAREN TK_SYMBOL term_list TK_RPAREN { GUARDED(
-          $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
+          $$ = lists.Terms.CloseIntoApplication($3, Here(), $2).release();
       ) }
     | plain_literal { GUARDED($$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release();) }
     | let_term { $$ = $1; }
@@ -405,7 +405,7 @@ term
 /* The terms that do not begin with a symbol. */
 unnamed_term
     : TK_LPAREN TK_SYMBOL term_list TK_RPAREN { GUARDED(
-          $$ = std::make_unique<FunTerm>(Here(), $2, lists.Terms.Close($3)).release();
+          $$ = lists.Terms.CloseIntoApplication($3, Here(), $2).release();
       ) }
     | plain_literal { GUARDED($$ = std::make_unique<LiteralTerm>(Here(), Take($1)).release();) }
     | let_term { $$ = $1; }
@@ -468,7 +468,7 @@ enum_tail
    most terms of a large file are arguments, and each reduction costs. */
 term_list
     : term_list TK_LPAREN TK_SYMBOL term_list TK_RPAREN {
-          GUARDED($$ = $1; lists.Terms.Add(std::make_unique<FunTerm>(Here(), $3, lists.Terms.Close($4)));)
+          GUARDED($$ = $1; lists.Terms.AddApplication($4, Here(), $3);)
       }
     | term_list TK_INT_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_INT_LITERAL, $2));) }
     | term_list TK_BOOL_LITERAL { GUARDED($$ = $1; lists.Terms.Add(MakeLiteralTerm(TK_BOOL_LITERAL, $2));) }

@@ -16,7 +16,7 @@ TermList::TermList(std::vector<TermUPtr> terms) {
     if (terms.empty()) {
         return;
     }
-    Allocate(terms.size());
+    Items = terms.size() <= kHeld ? HeldItems() : Allocate(terms.size());
     Count = terms.size();
     for (std::size_t i = 0; i < Count; ++i) {
         new (&Items[i]) TermUPtr(std::move(terms[i]));
@@ -27,7 +27,9 @@ void TermList::Free() noexcept {
     for (std::size_t i = 0; i < Count; ++i) {
         Items[i].~TermUPtr();
     }
-    ASTBase::operator delete(Items, Count * sizeof(TermUPtr));
+    if (Items != HeldItems()) {
+        ASTBase::operator delete(Items, Count * sizeof(TermUPtr));
+    }
 }
 
 const TermUPtr& TermList::at(std::size_t index) const {

@@ -51,9 +51,11 @@ protected:
 
 using TermUPtr = std::unique_ptr<Term>;
 
-/// The arguments of an application, owned, in one block sized once and cut from the node pools
-/// (a vector would take a block of the general heap and a word more in every node). Reads like a
-/// constant vector of owning pointers.
+/// The arguments of an application, owned. Up to two, the most common counts, live in the list
+/// itself, inside the application's node; more take one block sized once and cut from the node
+/// pools (a vector would take a block of the general heap and a word more in every node). Items
+/// points at them either way, so that reading them costs nothing more. Reads like a constant vector
+/// of owning pointers.
 class TermList {
 public:
     TermList() noexcept = default;
@@ -65,18 +67,26 @@ public:
         if (count == 0) {
             return;
         }
-        Allocate(count);
         Count = count;
+        if (count <= kHeld) {
+            Items = HeldItems();
+            new (&Items[0]) TermUPtr(first[0]);
+            if (count == kHeld) {
+                new (&Items[1]) TermUPtr(first[1]);
+            }
+            return;
+        }
+        Items = Allocate(count);
         for (std::size_t i = 0; i < count; ++i) {
             new (&Items[i]) TermUPtr(first[i]);
         }
     }
-    TermList(TermList&& other) noexcept
-        : Items(std::exchange(other.Items, nullptr)), Count(std::exchange(other.Count, 0)) {}
+    TermList(TermList&& other) noexcept { TakeFrom(other); }
     TermList& operator=(TermList&& other) noexcept {
-        TermList gone(std::move(*this));
-        Items = std::exchange(other.Items, nullptr);
-        Count = std::exchange(other.Count, 0);
+        if (this != &other) {
+            TermList gone(std::move(*this));
+            TakeFrom(other);
+        }
         return *this;
     }
     TermList(const TermList&) = delete;
@@ -95,18 +105,35 @@ public:
     const TermUPtr& at(std::size_t index) const;
 
 private:
-    /// Deletes the terms and gives back their block.
+    static constexpr std::size_t kHeld = 2; // as the constructor's copy assumes
+
+    TermUPtr* HeldItems() noexcept { return reinterpret_cast<TermUPtr*>(Held); }
+    /// Moves the other list's terms here; it is left empty. Held terms move to this list's room.
+    void TakeFrom(TermList& other) noexcept {
+        Count = std::exchange(other.Count, 0);
+        TermUPtr* const items = std::exchange(other.Items, nullptr);
+        if (items != other.HeldItems()) {
+            Items = items;
+            return;
+        }
+        Items = HeldItems();
+        for (std::size_t i = 0; i < Count; ++i) {
+            new (&Items[i]) TermUPtr(std::move(items[i]));
+        }
+    }
+    /// Deletes the terms and gives back their block, if they have one.
     void Free() noexcept;
     /// Room for count pointers, none yet set.
-    void Allocate(std::size_t count) {
+    static TermUPtr* Allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(TermUPtr)) {
             throw std::bad_alloc();
         }
-        Items = static_cast<TermUPtr*>(ASTBase::operator new(count * sizeof(TermUPtr)));
+        return static_cast<TermUPtr*>(ASTBase::operator new(count * sizeof(TermUPtr)));
     }
 
     TermUPtr* Items = nullptr;
     std::size_t Count = 0;
+    alignas(TermUPtr) unsigned char Held[kHeld * sizeof(TermUPtr)];
 };
 
 class FunTerm : public Term {
@@ -114,6 +141,9 @@ public:
     // Inline, as the parser makes one for every application.
     FunTerm(const SourceLocation& location, Name funName, TermList&& args)
         : Term(location, TERMKIND_FUN), FunName(funName), Args(std::move(args)) {}
+    /// Takes over the arguments from first to last, as TermList does.
+    FunTerm(const SourceLocation& location, Name funName, Term* const* first, Term* const* last)
+        : Term(location, TERMKIND_FUN), FunName(funName), Args(first, last) {}
     void Accept(ASTVisitorBase* visitor) const override;
     const SortExpr* GetTermSort(SymbolTable* table) const override;
     /// The sort of the application when its arguments have these sorts: what GetTermSort gives

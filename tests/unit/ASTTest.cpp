@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -265,9 +266,9 @@ TEST(ASTCloneTest, ValueFieldsSurviveTheCopy) {
     }
 }
 
-// The arguments of an application own their terms in a block of their own: every way of making,
-// moving and replacing one keeps each term exactly once (the sanitizer build sees a leak or a
-// double free).
+// The arguments of an application own their terms, up to two in the list itself and more in a
+// block of their own: every way of making, moving and replacing one keeps each term exactly once
+// (the sanitizer build sees a leak, a double free or a read of a list that is gone).
 TEST(ASTTermListTest, ListsOwnTheirTermsThroughMovesAndReplacement) {
     TermList fromVector(ListOf<Term>(Sym("a"), IntLit("1"), App("g", Sym("b"))));
     ASSERT_EQ(fromVector.size(), 3u);
@@ -291,6 +292,30 @@ TEST(ASTTermListTest, ListsOwnTheirTermsThroughMovesAndReplacement) {
     moved = std::move(fromVector); // the two terms it held are freed
     EXPECT_EQ(moved.size(), 3u);
     EXPECT_TRUE(fromVector.empty());
+
+    // Terms held in the list itself move to the new list's room: the old list may go at once.
+    for (auto count : {1, 2, 3}) {
+        std::vector<TermUPtr> terms;
+        for (int i = 0; i < count; ++i) {
+            terms.push_back(Sym(std::string(1, static_cast<char>('p' + i))));
+        }
+        auto source = std::make_unique<TermList>(std::move(terms));
+        TermList byMove(std::move(*source));
+        source.reset();
+        TermList byAssignment(ListOf<Term>(Sym("z"), Sym("z"), Sym("z"), Sym("z")));
+        byAssignment = std::move(byMove);
+        TermList heldBefore(ListOf<Term>(Sym("z")));
+        heldBefore = std::move(byAssignment);
+        ASSERT_EQ(heldBefore.size(), static_cast<size_t>(count));
+        EXPECT_TRUE(byMove.empty() && byAssignment.empty());
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(static_cast<const SymbolTerm&>(*heldBefore[i]).TheSymbol, std::string(1, static_cast<char>('p' + i)));
+        }
+        auto app = std::make_unique<FunTerm>(At(1, 1), "h", std::move(heldBefore));
+        TermList out(std::move(app->Args));
+        app.reset();
+        EXPECT_EQ(static_cast<const SymbolTerm&>(*out[count - 1]).TheSymbol, std::string(1, static_cast<char>('p' + count - 1)));
+    }
 
     FunTerm app(At(1, 1), "f", std::move(moved));
     std::unique_ptr<Term> copy = app.Clone();
