@@ -32,6 +32,11 @@ m4_define([b4_integral_parser_table_define],
 };dnl
 ])
 
+# The size of a symbol's value, an entry of yybytes.
+m4_define([b4_symbol_bytes],
+[b4_symbol_if([$1], [has_type], [[sizeof (YYSTYPE::]b4_symbol([$1], [type])[)]], [[0]]),
+])
+
 # $$ and $N, as in yacc.c.
 m4_define([b4_lhs_value],
 [b4_symbol_value(yyval, [$1], [$2])])
@@ -202,13 +207,14 @@ static_assert (YYNRULES < -YYACCEPTED, "a rule number must not look like YYACCEP
 ]b4_yydestruct_define[
 
 /* A value moves word by word: the scanner's text and an action's $$ were just stored so, and a
-   load of the whole value at once would wait until those stores have drained. */
+   load of the whole value at once would wait until those stores have drained. A value of a
+   symbol whose type is known moves only the words of that type (yybytes). */
 static inline __attribute__ ((always_inline)) void
-yymove (YYSTYPE &yyto, const YYSTYPE &yyfrom)
+yymove (YYSTYPE &yyto, const YYSTYPE &yyfrom, std::size_t yybytes = sizeof (YYSTYPE))
 {
   typedef unsigned long yyword;
   static_assert (sizeof (YYSTYPE) % sizeof (yyword) == 0, "a value of whole words");
-  for (std::size_t yyi = 0; yyi < sizeof (YYSTYPE); yyi += sizeof (yyword))
+  for (std::size_t yyi = 0; yyi < yybytes; yyi += sizeof (yyword))
     {
       yyword yyw;
       __builtin_memcpy (&yyw, reinterpret_cast<const char *> (&yyfrom) + yyi, sizeof yyw);
@@ -217,6 +223,11 @@ yymove (YYSTYPE &yyto, const YYSTYPE &yyfrom)
       __builtin_memcpy (reinterpret_cast<char *> (&yyto) + yyi, &yyw, sizeof yyw);
     }
 }
+
+/* The bytes of each symbol's value: none for a symbol without a type, whose value no one reads. */
+static constexpr unsigned char yybytes[] =
+{
+]b4_symbol_foreach([b4_symbol_bytes])[};
 
 /* An entry of the stack: a state and the value of the symbol that entered it (none in the
    bottom entry). */
@@ -393,7 +404,7 @@ yyreduce:
       const int yygoto = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];             \
       ++yysp;                                                                        \
       yysp->yystate = YY_CAST (yy_state_t, yygoto);                                  \
-      yymove (yysp->yyvalue, yyval);                                                 \
+      yymove (yysp->yyvalue, yyval, yybytes[yyr1[Rule]]);                            \
       goto yystep;                                                                   \
     }                                                                                \
   while (0)
@@ -427,7 +438,7 @@ yyreduce_room:
     const int yygoto = yyu.yygotos[yyu.yyrgoto[yyn] + yysp->yystate];
     ++yysp;
     yysp->yystate = YY_CAST (yy_state_t, yygoto);
-    yymove (yysp->yyvalue, yyval);
+    yymove (yysp->yyvalue, yyval, yybytes[yyr1[yyn]]);
   }
   goto yystep;
 #undef YYREDUCED
