@@ -119,9 +119,10 @@ b4_output_begin([b4_parser_file_name])[
 typedef yytype_uint8 yy_state_t;
 static_assert (YYNSTATES <= 256, "a state number must fit in yy_state_t");
 
-/* An action: above 0 a shift to that state, 0 a syntax error, below 0 a reduction by that rule
-   down to YYACCEPTED, the shift into the final state, and YYLEXFAIL, which is what a token of kind
-   YYerror (the scanner's own failure) meets in every state. */
+/* An action: above 0 a shift (a state and its default reduction, as a goto has them), 0 a syntax
+   error, below 0 a reduction by that rule down to YYACCEPTED, the shift into the final state, and
+   YYLEXFAIL, which is what a token of kind YYerror (the scanner's own failure) meets in every
+   state. */
 enum
 {
   YYACCEPTED = -32767,
@@ -136,14 +137,21 @@ enum
 /* The automaton unfolded: yyactions[S][T] is what state S does with the token of kind T read
    ahead; yydefred[S] the reduction that state S makes without reading a token (0 if it reads
    one; its row holds that reduction for every token too); yygotos[yyrgoto[R] + S] the state
-   after a reduction by rule R uncovers state S. */
+   after a reduction by rule R uncovers state S. A state entered, by a shift or a goto, comes
+   with its default reduction (YYENTERED), so that the next step need not look it up first. */
 struct yyunfolded
 {
   yytype_int16 yyactions[YYNSTATES][YYNCOLUMNS];
   yytype_int16 yydefred[YYNSTATES];
   yytype_uint16 yyrgoto[YYNRULES + 1];
-  yy_state_t yygotos[YYNNTS * YYNSTATES];
+  yytype_uint16 yygotos[YYNNTS * YYNSTATES];
 };
+
+/* A state entered and its default reduction, in the bits above the state's. */
+#define YYENTERED(State, Defred) ((State) | (Defred) << 8)
+#define YYENTERED_STATE(Entered) YY_CAST (yy_state_t, Entered)
+#define YYENTERED_DEFRED(Entered) ((Entered) >> 8)
+static_assert (YYNRULES < 128, "an entered state and its default reduction must fit in 15 bits");
 
 static constexpr yyunfolded
 yyunfold ()
@@ -151,12 +159,16 @@ yyunfold ()
   yyunfolded yyu {};
   for (int yys = 0; yys < YYNSTATES; ++yys)
     {
-      const int yyp = yypact[yys];
       /* Reading no token: a default reduction as yacc.c makes it. */
-      const bool yydefault = yypact_value_is_default (yyp);
+      const bool yydefault = yypact_value_is_default (yypact[yys]);
       if (yydefault && yydefact[yys] == 0)
         throw "a state that fails before its token";
       yyu.yydefred[yys] = yydefault ? yydefact[yys] : 0;
+    }
+  for (int yys = 0; yys < YYNSTATES; ++yys)
+    {
+      const int yyp = yypact[yys];
+      const bool yydefault = yypact_value_is_default (yyp);
       for (int yyt = 0; yyt < YYNTOKENS; ++yyt)
         {
           int yya = 0;
@@ -167,7 +179,10 @@ yyunfold ()
               /* yacc.c would reduce by rule 0 here, which never happens: refuse to build. */
               if (yyn == 0)
                 throw "a table entry of 0";
-              yya = yytable_value_is_error (yyn) ? 0 : yyn == YYFINAL ? YYACCEPTED : yyn;
+              yya = yytable_value_is_error (yyn) ? 0
+                    : yyn == YYFINAL ? YYACCEPTED
+                    : yyn < 0 ? yyn
+                    : YYENTERED (yyn, yyu.yydefred[yyn]);
             }
           else
             yya = -yydefact[yys];
@@ -182,9 +197,8 @@ yyunfold ()
     for (int yys = 0; yys < YYNSTATES; ++yys)
       {
         const int yyi = yypgoto[yyn] + yys;
-        yyu.yygotos[yyn * YYNSTATES + yys]
-          = YY_CAST (yy_state_t, 0 <= yyi && yyi <= YYLAST && yycheck[yyi] == yys
-                                 ? yytable[yyi] : yydefgoto[yyn]);
+        const int yyto = 0 <= yyi && yyi <= YYLAST && yycheck[yyi] == yys ? yytable[yyi] : yydefgoto[yyn];
+        yyu.yygotos[yyn * YYNSTATES + yys] = YY_CAST (yytype_uint16, YYENTERED (yyto, yyu.yydefred[yyto]));
       }
   return yyu;
 }
@@ -327,16 +341,13 @@ b4_dollar_popdef[]dnl
   while (0)
 ]])[
   yysp->yystate = 0;
+  yyn = yyu.yydefred[0];
+  if (yyn)
+    goto yyreduce;
 
-yystep:
-  if (yytoken != YYNOTOKEN)
-    goto yyahead;
-yynotoken:
+yyreadtoken:
+  /* In a state that reads a token. */
   {
-    /* A state's row holds its default reduction for every token too. */
-    yyn = yyu.yydefred[yysp->yystate];
-    if (yyn)
-      goto yyreduce;
     int yychar;
     if (YY_UNLIKELY (yysp >= yyread_end))
       {
@@ -365,10 +376,13 @@ yyahead:
     {
       /* Shift. */
       ++yysp;
-      yysp->yystate = YY_CAST (yy_state_t, yyn);
+      yysp->yystate = YYENTERED_STATE (yyn);
       yymove (yysp->yyvalue, yylval);
       yytoken = YYNOTOKEN;
-      goto yynotoken;
+      yyn = YYENTERED_DEFRED (yyn);
+      if (yyn)
+        goto yyreduce;
+      goto yyreadtoken;
     }
   if (yyn <= YYACCEPTED)
     {
@@ -401,11 +415,11 @@ yyreduce:
           goto yyreduce_room;                                                        \
         }                                                                            \
       yysp -= yyr2[Rule];                                                            \
-      const int yygoto = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];             \
+      yyn = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];                          \
       ++yysp;                                                                        \
-      yysp->yystate = YY_CAST (yy_state_t, yygoto);                                  \
+      yysp->yystate = YYENTERED_STATE (yyn);                                         \
       yymove (yysp->yyvalue, yyval, yybytes[yyr1[Rule]]);                            \
-      goto yystep;                                                                   \
+      goto yyentered;                                                                \
     }                                                                                \
   while (0)
   switch (yyn)
@@ -435,13 +449,23 @@ yyreduce_room:
       yyread_end = YYREAD_END (yystack);
     }
   {
-    const int yygoto = yyu.yygotos[yyu.yyrgoto[yyn] + yysp->yystate];
+    const int yyrule = yyn;
+    yyn = yyu.yygotos[yyu.yyrgoto[yyrule] + yysp->yystate];
     ++yysp;
-    yysp->yystate = YY_CAST (yy_state_t, yygoto);
-    yymove (yysp->yyvalue, yyval, yybytes[yyr1[yyn]]);
+    yysp->yystate = YYENTERED_STATE (yyn);
+    yymove (yysp->yyvalue, yyval, yybytes[yyr1[yyrule]]);
   }
-  goto yystep;
 #undef YYREDUCED
+
+yyentered:
+  /* The state the goto entered (yyn) acts on the token read ahead, or on none with its default
+     reduction. */
+  if (yytoken != YYNOTOKEN)
+    goto yyahead;
+  yyn = YYENTERED_DEFRED (yyn);
+  if (yyn)
+    goto yyreduce;
+  goto yyreadtoken;
 
 yyerrlab:
   yyerror (]b4_yyerror_args[YY_("syntax error"));
