@@ -119,10 +119,9 @@ b4_output_begin([b4_parser_file_name])[
 typedef yytype_uint8 yy_state_t;
 static_assert (YYNSTATES <= 256, "a state number must fit in yy_state_t");
 
-/* An action: above 0 a shift (a state and its default reduction, as a goto has them), 0 a syntax
-   error, below 0 a reduction by that rule down to YYACCEPTED, the shift into the final state, and
-   YYLEXFAIL, which is what a token of kind YYerror (the scanner's own failure) meets in every
-   state. */
+/* An action: above 0 a shift to that state, 0 a syntax error, below 0 a reduction by that rule
+   down to YYACCEPTED, the shift into the final state, and YYLEXFAIL, which is what a token of kind
+   YYerror (the scanner's own failure) meets in every state. */
 enum
 {
   YYACCEPTED = -32767,
@@ -137,21 +136,14 @@ enum
 /* The automaton unfolded: yyactions[S][T] is what state S does with the token of kind T read
    ahead; yydefred[S] the reduction that state S makes without reading a token (0 if it reads
    one; its row holds that reduction for every token too); yygotos[yyrgoto[R] + S] the state
-   after a reduction by rule R uncovers state S. A state entered, by a shift or a goto, comes
-   with its default reduction (YYENTERED), so that the next step need not look it up first. */
+   after a reduction by rule R uncovers state S. */
 struct yyunfolded
 {
   yytype_int16 yyactions[YYNSTATES][YYNCOLUMNS];
   yytype_int16 yydefred[YYNSTATES];
   yytype_uint16 yyrgoto[YYNRULES + 1];
-  yytype_uint16 yygotos[YYNNTS * YYNSTATES];
+  yy_state_t yygotos[YYNNTS * YYNSTATES];
 };
-
-/* A state entered and its default reduction, in the bits above the state's. */
-#define YYENTERED(State, Defred) ((State) | (Defred) << 8)
-#define YYENTERED_STATE(Entered) YY_CAST (yy_state_t, Entered)
-#define YYENTERED_DEFRED(Entered) ((Entered) >> 8)
-static_assert (YYNRULES < 128, "an entered state and its default reduction must fit in 15 bits");
 
 static constexpr yyunfolded
 yyunfold ()
@@ -159,16 +151,12 @@ yyunfold ()
   yyunfolded yyu {};
   for (int yys = 0; yys < YYNSTATES; ++yys)
     {
+      const int yyp = yypact[yys];
       /* Reading no token: a default reduction as yacc.c makes it. */
-      const bool yydefault = yypact_value_is_default (yypact[yys]);
+      const bool yydefault = yypact_value_is_default (yyp);
       if (yydefault && yydefact[yys] == 0)
         throw "a state that fails before its token";
       yyu.yydefred[yys] = yydefault ? yydefact[yys] : 0;
-    }
-  for (int yys = 0; yys < YYNSTATES; ++yys)
-    {
-      const int yyp = yypact[yys];
-      const bool yydefault = yypact_value_is_default (yyp);
       for (int yyt = 0; yyt < YYNTOKENS; ++yyt)
         {
           int yya = 0;
@@ -179,10 +167,7 @@ yyunfold ()
               /* yacc.c would reduce by rule 0 here, which never happens: refuse to build. */
               if (yyn == 0)
                 throw "a table entry of 0";
-              yya = yytable_value_is_error (yyn) ? 0
-                    : yyn == YYFINAL ? YYACCEPTED
-                    : yyn < 0 ? yyn
-                    : YYENTERED (yyn, yyu.yydefred[yyn]);
+              yya = yytable_value_is_error (yyn) ? 0 : yyn == YYFINAL ? YYACCEPTED : yyn;
             }
           else
             yya = -yydefact[yys];
@@ -197,8 +182,9 @@ yyunfold ()
     for (int yys = 0; yys < YYNSTATES; ++yys)
       {
         const int yyi = yypgoto[yyn] + yys;
-        const int yyto = 0 <= yyi && yyi <= YYLAST && yycheck[yyi] == yys ? yytable[yyi] : yydefgoto[yyn];
-        yyu.yygotos[yyn * YYNSTATES + yys] = YY_CAST (yytype_uint16, YYENTERED (yyto, yyu.yydefred[yyto]));
+        yyu.yygotos[yyn * YYNSTATES + yys]
+          = YY_CAST (yy_state_t, 0 <= yyi && yyi <= YYLAST && yycheck[yyi] == yys
+                                 ? yytable[yyi] : yydefgoto[yyn]);
       }
   return yyu;
 }
@@ -341,13 +327,16 @@ b4_dollar_popdef[]dnl
   while (0)
 ]])[
   yysp->yystate = 0;
-  yyn = yyu.yydefred[0];
-  if (yyn)
-    goto yyreduce;
 
-yyreadtoken:
-  /* In a state that reads a token. */
+yystep:
+  if (yytoken != YYNOTOKEN)
+    goto yyahead;
+yynotoken:
   {
+    /* A state's row holds its default reduction for every token too. */
+    yyn = yyu.yydefred[yysp->yystate];
+    if (yyn)
+      goto yyreduce;
     int yychar;
     if (YY_UNLIKELY (yysp >= yyread_end))
       {
@@ -376,13 +365,10 @@ yyahead:
     {
       /* Shift. */
       ++yysp;
-      yysp->yystate = YYENTERED_STATE (yyn);
+      yysp->yystate = YY_CAST (yy_state_t, yyn);
       yymove (yysp->yyvalue, yylval);
       yytoken = YYNOTOKEN;
-      yyn = YYENTERED_DEFRED (yyn);
-      if (yyn)
-        goto yyreduce;
-      goto yyreadtoken;
+      goto yynotoken;
     }
   if (yyn <= YYACCEPTED)
     {
@@ -415,11 +401,11 @@ yyreduce:
           goto yyreduce_room;                                                        \
         }                                                                            \
       yysp -= yyr2[Rule];                                                            \
-      yyn = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];                          \
+      const int yygoto = yyu.yygotos[yyu.yyrgoto[Rule] + yysp->yystate];             \
       ++yysp;                                                                        \
-      yysp->yystate = YYENTERED_STATE (yyn);                                         \
+      yysp->yystate = YY_CAST (yy_state_t, yygoto);                                  \
       yymove (yysp->yyvalue, yyval, yybytes[yyr1[Rule]]);                            \
-      goto yyentered;                                                                \
+      goto yystep;                                                                   \
     }                                                                                \
   while (0)
   switch (yyn)
@@ -449,23 +435,13 @@ yyreduce_room:
       yyread_end = YYREAD_END (yystack);
     }
   {
-    const int yyrule = yyn;
-    yyn = yyu.yygotos[yyu.yyrgoto[yyrule] + yysp->yystate];
+    const int yygoto = yyu.yygotos[yyu.yyrgoto[yyn] + yysp->yystate];
     ++yysp;
-    yysp->yystate = YYENTERED_STATE (yyn);
-    yymove (yysp->yyvalue, yyval, yybytes[yyr1[yyrule]]);
+    yysp->yystate = YY_CAST (yy_state_t, yygoto);
+    yymove (yysp->yyvalue, yyval, yybytes[yyr1[yyn]]);
   }
+  goto yystep;
 #undef YYREDUCED
-
-yyentered:
-  /* The state the goto entered (yyn) acts on the token read ahead, or on none with its default
-     reduction. */
-  if (yytoken != YYNOTOKEN)
-    goto yyahead;
-  yyn = YYENTERED_DEFRED (yyn);
-  if (yyn)
-    goto yyreduce;
-  goto yyreadtoken;
 
 yyerrlab:
   yyerror (]b4_yyerror_args[YY_("syntax error"));
