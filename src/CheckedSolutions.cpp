@@ -11,6 +11,7 @@
 #include "PrintVisitor.h"
 #include "SygusParser.h"
 #include "SymbolTable.h"
+#include "TreePrefetch.h"
 #include "WorkFiles.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ bool IsNegativeLiteral(const Term& literal) {
 /// The arguments of an application at the level given, one level below it. plain turns false
 /// at a let or a negative number among them, whose text the query prints otherwise.
 bool ArgumentsReadBack(const FunTerm& app, int level, bool& plain) {
+    FetchTreeAhead(&app);
     // An argument is a level deeper, whatever its kind.
     if (level >= kMaxLevels) {
         return app.Args.empty();

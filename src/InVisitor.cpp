@@ -5,6 +5,7 @@
 #include "PushedScope.h"
 #include "SymbolTable.h"
 #include "Term.h"
+#include "TreePrefetch.h"
 
 #include <algorithm>
 #include <memory>
@@ -263,6 +264,7 @@ void InVisitor::WalkOutsideLets(const FunTerm& app) {
             NamesOutsideLets.Insert(static_cast<const SymbolTerm&>(arg).TheSymbol.view());
         } else if (arg.Kind == TERMKIND_FUN) {
             const auto& inner = static_cast<const FunTerm&>(arg);
+            FetchTreeAhead(&inner);
             if (depth == kDepth) {
                 WalkOutsideLets(inner);
             } else {

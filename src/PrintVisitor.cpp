@@ -4,6 +4,7 @@
 #include "PelorinParserException.h"
 #include "PrintLayout.h"
 #include "SymbolTable.h"
+#include "TreePrefetch.h"
 
 #include <ostream>
 #include <string>
@@ -12,9 +13,6 @@
 namespace PelorinParser {
 
 namespace {
-
-/// How far ahead of an application the argument walk fetches the tree.
-constexpr size_t kFetchAhead = 4096;
 
 const char* VariableKindWord(VariableKind kind) {
     switch (kind) {
@@ -371,14 +369,7 @@ void PrintVisitor::VisitFunTerm(const FunTerm* node) {
 // Each argument's space goes out with its first token. The text's end stays in a register over
 // the whole walk; only a let or an SMT-LIB negative number goes through the writer itself.
 char* PrintVisitor::PrintArguments(const FunTerm& node, char* pos) {
-    // A large tree is no longer in the caches when it is printed, and the walk does not follow
-    // the order its nodes were made in, which the hardware would fetch ahead. A subtree lies
-    // below its application, made from the same pools in the order it was read, so the walk
-    // sweeps upwards through the tree: two lines fetched a few pages ahead of each application
-    // (about as much tree as the walk passes per application) arrive before they are read.
-    const char* const ahead = reinterpret_cast<const char*>(&node) + kFetchAhead;
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
+    FetchTreeAhead(&node);
     char* end = Raw.Limit();
     for (const TermUPtr& arg : node.Args) {
         const Term& term = *arg;
