@@ -7,6 +7,7 @@
 #include "LookupMemo.h"
 #include "SymbolTable.h"
 #include "Term.h"
+#include "TreePrefetch.h"
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -456,6 +457,7 @@ template <bool Checked>
 /// finds them; the walk calls itself here, not through the virtual GetTermSort.
 template <bool Checked>
 [[gnu::noinline]] CodedSort CodedApplicationSort(const FunTerm& app, SymbolTable* table) {
+    FetchTreeAhead(&app);
     const size_t count = app.Args.size();
     const auto unresolved = [&app] { ThrowUnresolved(app); };
     if (count > ApplicationMemo::kArguments) {
