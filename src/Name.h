@@ -98,18 +98,18 @@ private:
     [[gnu::noinline]] static const Record* InternShort(std::string_view text) {
         const char* const p = text.data();
         const size_t n = text.size();
+        const uint64_t length = static_cast<uint64_t>(n) << 56;
         if (n == 1) {
             // A third of a file's names may be of one character: those have a table of their own.
             const Record* const known = OneByteNames[static_cast<unsigned char>(p[0])];
             if (known != nullptr) {
                 return known;
             }
+            return Find<kByKey>(static_cast<unsigned char>(p[0]) | length, 0, 0, text);
         }
-        const uint64_t length = static_cast<uint64_t>(n) << 56;
         if (n < 4) {
-            // Bytes 0, n/2 and n-1 are every byte of such a text.
-            return Find<kByKey>(static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
-                                    static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+            // The first two bytes and the last: every byte of such a text.
+            return Find<kByKey>(ShortText::Load<uint16_t>(p) |
                                     static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16 | length,
                                 0, 0, text);
         }
