@@ -6,8 +6,10 @@
 //
 // Each line of PLAN is tab-separated: mode, file, bytes, tool, then the command and its
 // arguments. Lines of one mode and file form a case; the tools of a case run right after one
-// another, their order turned by one each round, so that a slow spell of the machine hits every
-// tool alike. Mode "post-processing" cases are run ANSWER_ROUNDS times, all others ROUNDS times;
+// another, in every order in turn, so that a slow spell of the machine hits every tool alike and
+// each tool follows each other as often (turning one order by one each round would start pelorin
+// right after cvc4, whose large process leaves the caches cold, two rounds in three, and the floor
+// right after pelorin). Mode "post-processing" cases are run ANSWER_ROUNDS times, all others ROUNDS times;
 // the answers that look worst after those few calls are then called up to ROUNDS times.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -167,6 +169,23 @@ double RatioOf(const Case& c, const std::string& other) {
     return Median(pelorin->Millis) / Median(base->Millis);
 }
 
+/// The place in a case's calls of the call to make i-th in the given round: the rounds go through
+/// every order of the calls.
+size_t CallOfRound(size_t calls, int round, size_t i) {
+    static std::map<size_t, std::vector<std::vector<size_t>>> orders;
+    std::vector<std::vector<size_t>>& all = orders[calls];
+    if (all.empty()) {
+        std::vector<size_t> order(calls);
+        for (size_t k = 0; k < calls; ++k) {
+            order[k] = k;
+        }
+        do {
+            all.push_back(order);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    return all[static_cast<size_t>(round) % all.size()][i];
+}
+
 /// The answers that look worst after their few calls, against the floor and against cvc4 (all
 /// files, and files over 50 KB): a median of three calls is often a slow spell of the machine, so
 /// these are called again until they have as many calls as a sample case, before the worst file
@@ -196,7 +215,7 @@ size_t RemeasureWorstAnswers(std::vector<Case>& cases, int rounds, int answerRou
     for (int round = answerRounds; round < rounds; ++round) {
         for (Case* c : chosen) {
             for (size_t i = 0; i < c->Calls.size(); ++i) {
-                RunOnce(c->Calls[(i + round) % c->Calls.size()]);
+                RunOnce(c->Calls[CallOfRound(c->Calls.size(), round, i)]);
             }
         }
     }
@@ -220,7 +239,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             for (size_t i = 0; i < c.Calls.size(); ++i) {
-                RunOnce(c.Calls[(i + round) % c.Calls.size()]);
+                RunOnce(c.Calls[CallOfRound(c.Calls.size(), round, i)]);
             }
         }
     }
